@@ -87,7 +87,8 @@ extern "C"
         // new-array execution keeps its SIMD paths. FFTW_ESTIMATE: measuring every size would hold up
         // the first prepare for about a second to win some 20 % on transforms that are not the
         // plug-in's main load.
-        const size_t bytes = (maxPoints + 2) * sizeof(float);
+        // aligned_alloc wants a whole number of alignment units.
+    const size_t bytes = ((maxPoints + 2) * sizeof(float) + 63) / 64 * 64;
         auto* real = static_cast<float*>(std::aligned_alloc(64, bytes));
         auto* cplx = static_cast<float*>(std::aligned_alloc(64, bytes));
         bool ok = real != nullptr && cplx != nullptr;
