@@ -184,6 +184,16 @@ TEST(BigEvent, LevelScalesTheMixAndRampsOverOneChunk)
             EXPECT_TRUE(std::any_of(unit.begin(), unit.end(), [](float x) { return std::abs(x) > 1e-4f; }));
         }
     }
+
+    // After a reset the first chunk starts at its own level, not from the last one.
+    reference.reset();
+    bfe.reset();
+    const Signal l = noise(n, 77, 0.8f), r = noise(n, 78, 0.8f);
+    Signal unit(n), out(n);
+    reference.process(l.data(), r.data(), unit.data(), n, 3.0, 1.0);
+    bfe.process(l.data(), r.data(), out.data(), n, 3.0, 0.7);
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i)
+        ASSERT_NEAR(out[i], 0.7 * unit[i], 1e-6 * std::abs(unit[i]) + 1e-12) << i;
 }
 
 TEST(BigEvent, LevelZeroGivesExactZerosWhileTheStateRunsOn)
