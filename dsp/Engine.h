@@ -38,6 +38,7 @@ private:
     void buildDistance(const float* parameters);
     void buildPan(const float* parameters);
     void buildZone(const float* parameters);
+    void checkParameters(const float* parameters);
 
     std::shared_ptr<Shared> shared;
     const Shared* sh = nullptr;
