@@ -99,11 +99,16 @@ struct LateSetup
         runBlocks(ir.numParts + 1);
     }
 
-    void runChunk()
+    void feedChunk()
     {
         std::fill(o0.begin(), o0.end(), 0.0f);
         std::fill(o1.begin(), o1.end(), 0.0f);
         conv.process(in.data(), out, chunk);
+    }
+
+    void runChunk()
+    {
+        feedChunk();
         conv.frameWork();
     }
 
@@ -128,8 +133,8 @@ void BM_LateConv(benchmark::State& state)
 }
 BENCHMARK(BM_LateConv)->Unit(benchmark::kMicrosecond);
 
-// The heaviest chunks: process plus frameWork timed one by one over a few blocks; the boundary
-// chunk carries the transforms, partition 1 and the inverse transforms.
+// The heaviest chunks: each frameWork call timed on its own over a few blocks; the boundary call
+// carries the input transforms, partition 1 and the inverse transforms.
 void BM_LateConvLargestChunk(benchmark::State& state)
 {
     LateSetup late;
@@ -142,8 +147,9 @@ void BM_LateConvLargestChunk(benchmark::State& state)
         {
             for (int i = 0; i < perBlock; ++i)
             {
+                late.feedChunk();
                 const auto t0 = std::chrono::steady_clock::now();
-                late.runChunk();
+                late.conv.frameWork();
                 const double us =
                     std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
                 total += us;
@@ -155,9 +161,9 @@ void BM_LateConvLargestChunk(benchmark::State& state)
             }
         }
     }
-    state.counters["max_boundary_chunk_us"] = worstBoundary;
-    state.counters["max_other_chunk_us"] = worstBetween;
-    state.counters["mean_chunk_us"] = total / static_cast<double>(chunks);
+    state.counters["max_boundary_frameWork_us"] = worstBoundary;
+    state.counters["max_other_frameWork_us"] = worstBetween;
+    state.counters["mean_frameWork_us"] = total / static_cast<double>(chunks);
     state.counters["chunk_budget_us"] = 1e6 * chunk / 48000.0;
 }
 BENCHMARK(BM_LateConvLargestChunk)->Unit(benchmark::kMillisecond)->Iterations(5);
