@@ -1,0 +1,410 @@
+#include "PluginProcessor.h"
+#include "ParameterText.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+const juce::NormalisableRange<float> signedPercentRange{-100.0f, 100.0f, 0.0f, 1.0f, false};
+const juce::NormalisableRange<float> percentRange{0.0f, 100.0f, 0.0f, 1.0f, false};
+const juce::NormalisableRange<float> gainRange{-24.0f, 24.0f, 0.0f, 1.0f, false};
+
+// Whole values print as plain integers, everything else with exactly one decimal.
+juce::String formatNumber(float value)
+{
+    const double v = value;
+    const bool whole = std::round(v) == v;
+    return juce::String(v, whole ? 0 : 1, false);
+}
+
+bool isWholeRatio(double r)
+{
+    const double q = r >= 1.0 ? r : 1.0 / r;
+    return std::abs(q - std::round(q)) < 1e-9;
+}
+
+bool isNameChar(char c)
+{
+    return std::isalpha((unsigned char)c) || c == '_' || c == ':' || (unsigned char)c >= 0x80;
+}
+
+// Position after the first occurrence of `needle` at or after `from`, or `length` when absent.
+size_t skipPast(const char* text, size_t length, size_t from, const char* needle)
+{
+    const size_t n = std::strlen(needle);
+    for (size_t i = from; i + n <= length; ++i)
+        if (std::memcmp(text + i, needle, n) == 0) return i + n;
+    return length;
+}
+} // namespace
+
+namespace kestralune
+{
+juce::String formatGain(float value, int /*maximumLength*/)
+{
+    return juce::String(value > 0.0f ? "+" : "") + juce::String((double)value, 1, false) + " dB";
+}
+
+juce::String formatPercent(float value, int /*maximumLength*/)
+{
+    return formatNumber(value) + " %";
+}
+
+juce::String formatSignedPercent(float value, int /*maximumLength*/)
+{
+    return juce::String(value > 0.0f ? "+" : "") + formatNumber(value) + " %";
+}
+
+int chooseDataRate(double sampleRate)
+{
+    if (sampleRate >= 64000.0) return 96000;
+    if (isWholeRatio(sampleRate / 48000.0)) return 48000;
+    if (isWholeRatio(sampleRate / 44100.0)) return 44100;
+    return std::abs(std::log(sampleRate / 48000.0)) > std::abs(std::log(sampleRate / 44100.0)) ? 44100
+                                                                                               : 48000;
+}
+
+juce::String dataFileName(int dataRate)
+{
+    return "psy" + juce::String(dataRate) + ".bin";
+}
+
+bool isXmlNestingWithin(const char* text, size_t length, int maxDepth)
+{
+    int depth = 0;
+    size_t i = 0;
+    while (i < length)
+    {
+        if (text[i] != '<')
+        {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= length) break;
+        const char next = text[i + 1];
+        if (next == '?')
+            i = skipPast(text, length, i + 2, "?>");
+        else if (next == '!')
+        {
+            if (length - i >= 4 && std::memcmp(text + i, "<!--", 4) == 0)
+                i = skipPast(text, length, i + 4, "-->");
+            else if (length - i >= 9 && std::memcmp(text + i, "<![CDATA[", 9) == 0)
+                i = skipPast(text, length, i + 9, "]]>");
+            else
+                i = skipPast(text, length, i + 2, ">");
+        }
+        else if (next == '/')
+        {
+            --depth;
+            i = skipPast(text, length, i + 2, ">");
+        }
+        else if (isNameChar(next))
+        {
+            // Find the end of the tag, stepping over quoted attribute values.
+            size_t j = i + 1;
+            char quote = 0;
+            for (; j < length; ++j)
+            {
+                const char c = text[j];
+                if (quote != 0)
+                {
+                    if (c == quote) quote = 0;
+                }
+                else if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '>')
+                    break;
+            }
+            const bool selfClosing = j < length && text[j - 1] == '/';
+            if (!selfClosing && ++depth > maxDepth) return false;
+            i = j + 1;
+        }
+        else
+            ++i;
+    }
+    return true;
+}
+} // namespace kestralune
+
+const std::array<const char*, SablecrestAudioProcessor::numParameters>
+    SablecrestAudioProcessor::parameterIds = {"horizontal", "vertical",   "panBypass",     "zone",
+                                              "zoneBypass", "distance",   "attenuation",   "proximity",
+                                              "widthLoss",  "diffusion",  "bigEvent",      "distanceBypass",
+                                              "inputGain",  "outputGain", "safetyLimiter", "pluginBypass"};
+
+SablecrestAudioProcessor::SablecrestAudioProcessor()
+    : juce::AudioProcessor(BusesProperties()
+                               .withInput("Input", juce::AudioChannelSet::stereo(), true)
+                               .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts(*this, nullptr, "SABLECREST_STATE", createParameterLayout()), engineStatus("Engine not prepared")
+{
+    for (size_t i = 0; i < parameterIds.size(); ++i)
+        cachedParameters[i] = apvts.getParameter(parameterIds[i]);
+    bypassParameter = apvts.getParameter("pluginBypass");
+}
+
+SablecrestAudioProcessor::~SablecrestAudioProcessor() = default;
+
+juce::AudioProcessorValueTreeState::ParameterLayout SablecrestAudioProcessor::createParameterLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    auto addSignedPercentFloat = [&layout](const char* id, const char* name, float defaultValue)
+    {
+        layout.add(std::make_unique<juce::AudioParameterFloat>(
+            juce::ParameterID{id, 1}, name, signedPercentRange, defaultValue,
+            juce::AudioParameterFloatAttributes().withLabel("%").withStringFromValueFunction(
+                kestralune::formatSignedPercent)));
+    };
+    auto addPercentFloat = [&layout](const char* id, const char* name, float defaultValue)
+    {
+        layout.add(std::make_unique<juce::AudioParameterFloat>(
+            juce::ParameterID{id, 1}, name, percentRange, defaultValue,
+            juce::AudioParameterFloatAttributes().withLabel("%").withStringFromValueFunction(
+                kestralune::formatPercent)));
+    };
+    auto addBool = [&layout](const char* id, const char* name, bool defaultValue) {
+        layout.add(std::make_unique<juce::AudioParameterBool>(juce::ParameterID{id, 1}, name, defaultValue));
+    };
+
+    addSignedPercentFloat("horizontal", "Horizontal", 0.0f);
+    addSignedPercentFloat("vertical", "Vertical", 15.0f);
+    addBool("panBypass", "Pan Bypass", false);
+    addSignedPercentFloat("zone", "Zone", 20.0f);
+    addBool("zoneBypass", "Zone Bypass", false);
+    addPercentFloat("distance", "Distance", 10.01f);
+    addPercentFloat("attenuation", "Attenuation", 100.0f);
+    addPercentFloat("proximity", "Proximity", 25.0f);
+    addPercentFloat("widthLoss", "Width Loss", 50.0f);
+    addPercentFloat("diffusion", "Diffusion", 35.0f);
+    addPercentFloat("bigEvent", "Big Event", 20.0f);
+    addBool("distanceBypass", "Distance Bypass", false);
+
+    const auto gainAttributes =
+        juce::AudioParameterFloatAttributes().withLabel("dB").withStringFromValueFunction(
+            kestralune::formatGain);
+    layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"inputGain", 1}, "Input Gain",
+                                                           gainRange, 0.0f, gainAttributes));
+    layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"outputGain", 1}, "Output Gain",
+                                                           gainRange, 0.0f, gainAttributes));
+
+    addBool("safetyLimiter", "Safety Limiter", true);
+    addBool("pluginBypass", "Plugin Bypass", false);
+    return layout;
+}
+
+const juce::String SablecrestAudioProcessor::getName() const
+{
+    return "Kestralune";
+}
+
+juce::File SablecrestAudioProcessor::locateDataFile(const juce::String& fileName)
+{
+    const auto inBundle = juce::File::getSpecialLocation(juce::File::currentExecutableFile)
+                              .getParentDirectory()
+                              .getParentDirectory()
+                              .getChildFile("Resources")
+                              .getChildFile(fileName);
+    if (inBundle.existsAsFile()) return inBundle;
+    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
+        .getChildFile("Application Support")
+        .getChildFile("Sablecrest")
+        .getChildFile(fileName);
+}
+
+void SablecrestAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    monoScratch.assign((size_t)std::max(4096, maximumExpectedSamplesPerBlock), 0.0f);
+
+    if (engine.isPrepared() && sampleRate == preparedSampleRate)
+    {
+        engine.reset();
+        return;
+    }
+
+    const auto fileName = kestralune::dataFileName(kestralune::chooseDataRate(sampleRate));
+    const auto file = locateDataFile(fileName);
+    std::string error;
+    if (engine.prepare(file.getFullPathName().toStdString(), sampleRate, error))
+    {
+        preparedSampleRate = sampleRate;
+        engineStatus = fileName + " @ " + juce::String((juce::int64)std::llround(sampleRate)) + " Hz";
+    }
+    else
+    {
+        preparedSampleRate = 0;
+        engineStatus = juce::String::fromUTF8(error.c_str());
+    }
+}
+
+void SablecrestAudioProcessor::releaseResources()
+{
+    if (engine.isPrepared()) engine.reset();
+}
+
+void SablecrestAudioProcessor::readEngineParameters(float* values) const
+{
+    for (size_t i = 0; i < cachedParameters.size(); ++i)
+    {
+        // A host may automate, or a saved state may carry, "nan" or "inf"; the engine only ever
+        // sees finite values, so such a value stands in for the parameter's default.
+        const float v = cachedParameters[i]->getValue();
+        values[i] = std::isfinite(v) ? v : cachedParameters[i]->getDefaultValue();
+    }
+}
+
+void SablecrestAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int inputs = getTotalNumInputChannels();
+    const int outputs = getTotalNumOutputChannels();
+    const int n = buffer.getNumSamples();
+    for (int ch = inputs; ch < outputs; ++ch)
+        buffer.clear(ch, 0, n);
+
+    if (engine.isPrepared() && outputs > 0 && n > 0)
+    {
+        float values[numParameters];
+        readEngineParameters(values);
+
+        if (outputs >= 2)
+            engine.process(buffer.getWritePointer(0), buffer.getWritePointer(1), n, values);
+        else
+        {
+            float* mono = buffer.getWritePointer(0);
+            float* scratch = monoScratch.data();
+            const int chunk = (int)monoScratch.size();
+            for (int p = 0; p < n;)
+            {
+                const int length = std::min(n - p, chunk);
+                std::copy(mono + p, mono + p + length, scratch);
+                engine.process(mono + p, scratch, length, values);
+                for (int i = 0; i < length; ++i)
+                    mono[p + i] = (mono[p + i] + scratch[i]) * 0.5f;
+                p += length;
+            }
+        }
+    }
+
+    float left = 0.0f, right = 0.0f;
+    if (buffer.getNumChannels() > 0 && !buffer.hasBeenCleared())
+    {
+        left = buffer.getMagnitude(0, 0, n);
+        right = buffer.getNumChannels() >= 2 ? buffer.getMagnitude(1, 0, n) : left;
+    }
+    outputPeakLeft.store(left, std::memory_order_relaxed);
+    outputPeakRight.store(right, std::memory_order_relaxed);
+}
+
+double SablecrestAudioProcessor::getTailLengthSeconds() const
+{
+    return 3.1;
+}
+
+bool SablecrestAudioProcessor::acceptsMidi() const
+{
+    return false;
+}
+
+bool SablecrestAudioProcessor::producesMidi() const
+{
+    return false;
+}
+
+bool SablecrestAudioProcessor::isMidiEffect() const
+{
+    return false;
+}
+
+juce::AudioProcessorParameter* SablecrestAudioProcessor::getBypassParameter() const
+{
+    return bypassParameter;
+}
+
+juce::AudioProcessorEditor* SablecrestAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor(*this);
+}
+
+bool SablecrestAudioProcessor::hasEditor() const
+{
+    return true;
+}
+
+int SablecrestAudioProcessor::getNumPrograms()
+{
+    return 1;
+}
+
+int SablecrestAudioProcessor::getCurrentProgram()
+{
+    return 0;
+}
+
+void SablecrestAudioProcessor::setCurrentProgram(int) {}
+
+const juce::String SablecrestAudioProcessor::getProgramName(int)
+{
+    return "Shell";
+}
+
+void SablecrestAudioProcessor::changeProgramName(int, const juce::String&) {}
+
+void SablecrestAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
+{
+    const auto state = apvts.copyState();
+    if (const auto xml = state.createXml()) copyXmlToBinary(*xml, destData);
+}
+
+void SablecrestAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes < 9 || sizeInBytes > maxStateBytes) return;
+    const auto* bytes = static_cast<const char*>(data);
+    if (std::memcmp(bytes, "VC2!", 4) != 0) return;
+    const auto declared = (juce::int32)juce::ByteOrder::littleEndianInt(bytes + 4);
+    if (declared <= 0) return;
+
+    // The parser recurses once per element level, so a hostile blob nested thousands deep would
+    // exhaust the stack; check the depth on the raw text first.
+    const char* text = bytes + 8;
+    size_t length = (size_t)std::min(declared, sizeInBytes - 8);
+    if (const void* zero = std::memchr(text, 0, length))
+        length = (size_t)(static_cast<const char*>(zero) - text);
+    if (!kestralune::isXmlNestingWithin(text, length, maxStateDepth)) return;
+
+    const auto xml = getXmlFromBinary(data, sizeInBytes);
+    if (xml == nullptr) return;
+    auto tree = juce::ValueTree::fromXml(*xml);
+    if (!tree.isValid() || !tree.hasType(apvts.state.getType())) return;
+
+    // A parameter the blob does not mention keeps its current value. Left to itself, this
+    // framework version appends a bare child for it and thereby resets it to its default.
+    for (auto* parameter : cachedParameters)
+    {
+        if (!tree.getChildWithProperty("id", parameter->paramID).isValid())
+        {
+            juce::ValueTree child("PARAM");
+            child.setProperty("id", parameter->paramID, nullptr);
+            child.setProperty("value", parameter->convertFrom0to1(parameter->getValue()), nullptr);
+            tree.appendChild(child, nullptr);
+        }
+    }
+    apvts.replaceState(tree);
+}
+
+bool SablecrestAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+    if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo()) return false;
+    return layouts.getMainInputChannelSet() == output;
+}
+
+// The plug-in wrappers' entry point.
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new SablecrestAudioProcessor();
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <Engine.h>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+namespace kestralune
+{
+// The rate of the data file the engine is prepared from for a given host rate: 96000 from
+// 64000 Hz up, else the rate that divides or is divided by the host rate, else the nearer one
+// on a logarithmic scale (an exact tie goes to 48000).
+int chooseDataRate(double sampleRate);
+
+// "psy" + data rate + ".bin".
+juce::String dataFileName(int dataRate);
+
+// True when the XML text inside a state blob stays within the nesting depth the parser is
+// trusted with; deeper documents are rejected before parsing (the parser recurses per level).
+bool isXmlNestingWithin(const char* text, size_t length, int maxDepth);
+} // namespace kestralune
+
+class SablecrestAudioProcessor : public juce::AudioProcessor
+{
+  public:
+    static constexpr int numParameters = psy::Engine::numParameters;
+    static const std::array<const char*, numParameters> parameterIds;
+
+    SablecrestAudioProcessor();
+    ~SablecrestAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram(int index) override;
+    const juce::String getProgramName(int index) override;
+    void changeProgramName(int index, const juce::String& newName) override;
+    void getStateInformation(juce::MemoryBlock& destData) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    // Diagnostics of the last preparation; shown nowhere, read by tests and tools.
+    const juce::String& getEngineStatus() const { return engineStatus; }
+    double getPreparedSampleRate() const { return preparedSampleRate; }
+    bool isEnginePrepared() const { return engine.isPrepared(); }
+
+    // Where prepareToPlay looks for the data file of a given name: inside the bundle first,
+    // then in the user's application data.
+    static juce::File locateDataFile(const juce::String& fileName);
+
+    // Blobs larger than this, or nested deeper than maxStateDepth, are ignored like any other
+    // malformed blob: a real state is a few kilobytes and three levels deep.
+    static constexpr int maxStateBytes = 1 << 20;
+    static constexpr int maxStateDepth = 64;
+
+    juce::AudioProcessorValueTreeState apvts;
+
+  private:
+    void readEngineParameters(float* values) const;
+
+    psy::Engine engine;
+    std::array<juce::RangedAudioParameter*, numParameters> cachedParameters{};
+    juce::RangedAudioParameter* bypassParameter = nullptr;
+    std::vector<float> monoScratch;
+    double preparedSampleRate = 0;
+
+  public:
+    std::atomic<float> outputPeakLeft{0.0f};
+    std::atomic<float> outputPeakRight{0.0f};
+
+  private:
+    juce::String engineStatus;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SablecrestAudioProcessor)
+};

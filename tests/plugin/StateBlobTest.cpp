@@ -1,0 +1,267 @@
+#include "PluginTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+juce::MemoryBlock saveState(SablecrestAudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    block.append("old content", 11);
+    processor.getStateInformation(block);
+    return block;
+}
+
+std::string xmlText(const juce::MemoryBlock& blob)
+{
+    return std::string(static_cast<const char*>(blob.getData()) + 8, blob.getSize() - 9);
+}
+
+juce::MemoryBlock blobFromText(const std::string& text)
+{
+    juce::MemoryBlock blob;
+    juce::MemoryOutputStream out(blob, false);
+    out.write("VC2!", 4);
+    out.writeInt((int)text.size());
+    out.write(text.data(), text.size());
+    out.writeByte(0);
+    out.flush();
+    return blob;
+}
+
+std::vector<float> values(SablecrestAudioProcessor& processor)
+{
+    std::vector<float> v;
+    for (auto* p : processor.getParameters())
+        v.push_back(p->getValue());
+    return v;
+}
+
+void setNonDefaultValues(SablecrestAudioProcessor& processor)
+{
+    int i = 0;
+    for (auto* p : processor.getParameters())
+    {
+        if (dynamic_cast<juce::AudioParameterBool*>(p) != nullptr)
+            p->setValueNotifyingHost(p->getDefaultValue() < 0.5f ? 1.0f : 0.0f);
+        else
+            p->setValueNotifyingHost(i % 2 == 0 ? 0.8125f : 0.0625f);
+        ++i;
+    }
+}
+} // namespace
+
+TEST(StateBlob, LayoutOfAFreshProcessor)
+{
+    SablecrestAudioProcessor processor;
+    const auto blob = saveState(processor);
+    ASSERT_GE(blob.getSize(), 9u);
+    const auto* bytes = static_cast<const unsigned char*>(blob.getData());
+    EXPECT_EQ(std::memcmp(bytes, "VC2!", 4), 0);
+    EXPECT_EQ(juce::ByteOrder::littleEndianInt(bytes + 4), (juce::uint32)(blob.getSize() - 9));
+    EXPECT_EQ(bytes[blob.getSize() - 1], 0);
+
+    const auto text = xmlText(blob);
+    const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <SABLECREST_STATE>";
+    EXPECT_EQ(text.rfind(declaration, 0), 0u) << text;
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+
+    const auto xml = juce::parseXML(juce::String::fromUTF8(text.c_str()));
+    ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(xml->getTagName(), "SABLECREST_STATE");
+    EXPECT_EQ(xml->getNumAttributes(), 0);
+    const char* order[] = {"attenuation",    "bigEvent",     "diffusion", "distance",
+                           "distanceBypass", "horizontal",   "inputGain", "outputGain",
+                           "panBypass",      "pluginBypass", "proximity", "safetyLimiter",
+                           "vertical",       "widthLoss",    "zone",      "zoneBypass"};
+    ASSERT_EQ(xml->getNumChildElements(), 16);
+    for (int i = 0; i < 16; ++i)
+    {
+        const auto* child = xml->getChildElement(i);
+        EXPECT_EQ(child->getTagName(), "PARAM");
+        EXPECT_EQ(child->getAttributeName(0), "id");
+        EXPECT_EQ(child->getAttributeName(1), "value");
+        EXPECT_EQ(child->getStringAttribute("id"), order[i]);
+    }
+    EXPECT_EQ(xml->getChildByAttribute("id", "safetyLimiter")->getDoubleAttribute("value"), 1.0);
+    EXPECT_EQ(xml->getChildByAttribute("id", "vertical")->getDoubleAttribute("value"), 15.0);
+}
+
+TEST(StateBlob, RestoresAllValuesIntoAFreshProcessor)
+{
+    SablecrestAudioProcessor source;
+    setNonDefaultValues(source);
+    const auto blob = saveState(source);
+
+    SablecrestAudioProcessor target;
+    target.setStateInformation(blob.getData(), (int)blob.getSize());
+    EXPECT_EQ(values(target), values(source));
+    EXPECT_EQ(xmlText(saveState(target)), xmlText(blob));
+}
+
+TEST(StateBlob, MalformedOrForeignBlobsChangeNothing)
+{
+    SablecrestAudioProcessor source;
+    setNonDefaultValues(source);
+    const auto good = saveState(source);
+    const auto goodText = xmlText(good);
+
+    auto withLength = [&](juce::int32 length)
+    {
+        auto blob = good;
+        juce::ByteOrder::littleEndianInt(blob.begin() + 4);
+        const auto le = juce::ByteOrder::swapIfBigEndian((juce::uint32)length);
+        std::memcpy(blob.begin() + 4, &le, 4);
+        return blob;
+    };
+    auto otherMagic = good;
+    otherMagic[0] = 'X';
+    std::string foreign = goodText;
+    foreign.replace(foreign.find("<SABLECREST_STATE>"), 18, "<OTHER_PLUGIN>");
+    foreign.replace(foreign.find("</SABLECREST_STATE>"), 19, "</OTHER_PLUGIN>");
+
+    const std::vector<juce::MemoryBlock> blobs = {
+        juce::MemoryBlock(good.getData(), 8),
+        juce::MemoryBlock(),
+        otherMagic,
+        withLength(0),
+        withLength(-5),
+        blobFromText("not xml at all"),
+        blobFromText(goodText.substr(0, goodText.size() / 2)),
+        blobFromText(foreign),
+        blobFromText(std::string("\0<SABLECREST_STATE/>", 20)),
+    };
+    for (size_t i = 0; i < blobs.size(); ++i)
+    {
+        SablecrestAudioProcessor target;
+        const auto before = values(target);
+        const auto treeBefore = target.apvts.copyState().toXmlString();
+        target.setStateInformation(blobs[i].getData(), (int)blobs[i].getSize());
+        EXPECT_EQ(values(target), before) << "blob " << i;
+        EXPECT_EQ(target.apvts.copyState().toXmlString(), treeBefore) << "blob " << i;
+    }
+}
+
+TEST(StateBlob, LengthBeyondTheBytesReadsOnlyWhatIsThere)
+{
+    SablecrestAudioProcessor source;
+    setNonDefaultValues(source);
+    auto blob = saveState(source);
+    const auto le = juce::ByteOrder::swapIfBigEndian((juce::uint32)1000000);
+    std::memcpy(blob.begin() + 4, &le, 4);
+
+    SablecrestAudioProcessor target;
+    target.setStateInformation(blob.getData(), (int)blob.getSize());
+    EXPECT_EQ(values(target), values(source));
+}
+
+TEST(StateBlob, MissingChildKeepsTheValueAndIsAppended)
+{
+    SablecrestAudioProcessor source;
+    setNonDefaultValues(source);
+    auto text = xmlText(saveState(source));
+    const auto start = text.find("<PARAM id=\"outputGain\"");
+    text.erase(start, text.find("/>", start) + 2 - start);
+
+    SablecrestAudioProcessor target;
+    auto* outputGain = target.apvts.getParameter("outputGain");
+    outputGain->setValueNotifyingHost(0.25f);
+    const auto blob = blobFromText(text);
+    target.setStateInformation(blob.getData(), (int)blob.getSize());
+
+    EXPECT_EQ(outputGain->getValue(), 0.25f);
+    EXPECT_EQ(target.apvts.getParameter("inputGain")->getValue(),
+              source.apvts.getParameter("inputGain")->getValue());
+    const auto xml = juce::parseXML(juce::String::fromUTF8(xmlText(saveState(target)).c_str()));
+    ASSERT_NE(xml, nullptr);
+    ASSERT_EQ(xml->getNumChildElements(), 16);
+    EXPECT_EQ(xml->getChildElement(15)->getStringAttribute("id"), "outputGain");
+}
+
+TEST(StateBlob, DeeplyNestedBlobIsIgnoredWithoutCrashing)
+{
+    SablecrestAudioProcessor source;
+    setNonDefaultValues(source);
+    const auto goodText = xmlText(saveState(source));
+
+    // A valid state with a hostile, very deep extra child: far beyond what the parser's
+    // recursion can survive.
+    const int depth = 200000;
+    std::string nested;
+    nested.reserve((size_t)depth * 8);
+    for (int i = 0; i < depth; ++i)
+        nested += "<a x='>'>";
+    for (int i = 0; i < depth; ++i)
+        nested += "</a>";
+    auto hostile = goodText;
+    hostile.insert(hostile.find("</SABLECREST_STATE>"), nested);
+
+    SablecrestAudioProcessor target;
+    const auto before = values(target);
+    const auto blob = blobFromText(hostile);
+    target.setStateInformation(blob.getData(), (int)blob.getSize());
+    EXPECT_EQ(values(target), before);
+
+    // Nesting that a real state could carry is still accepted.
+    std::string shallow;
+    for (int i = 0; i < 10; ++i)
+        shallow += "<extra><!-- <a><b><c> --><![CDATA[<x><y>]]>";
+    for (int i = 0; i < 10; ++i)
+        shallow += "</extra>";
+    auto fine = goodText;
+    fine.insert(fine.find("</SABLECREST_STATE>"), shallow);
+    const auto fineBlob = blobFromText(fine);
+    target.setStateInformation(fineBlob.getData(), (int)fineBlob.getSize());
+    EXPECT_EQ(values(target), values(source));
+}
+
+TEST(StateBlob, NestingScanCountsOnlyOpenElements)
+{
+    using kestralune::isXmlNestingWithin;
+    const std::string flat = "<?xml version=\"1.0\"?> <r><p a=\"/>\"/><p/><p></p></r>";
+    EXPECT_TRUE(isXmlNestingWithin(flat.data(), flat.size(), 2));
+    EXPECT_FALSE(isXmlNestingWithin(flat.data(), flat.size(), 1));
+    const std::string deep = "<a><b><c><d/></c></b></a>";
+    EXPECT_TRUE(isXmlNestingWithin(deep.data(), deep.size(), 3));
+    EXPECT_FALSE(isXmlNestingWithin(deep.data(), deep.size(), 2));
+}
+
+TEST(StateBlob, NonFiniteValuesInABlobNeverReachTheEngineUnchecked)
+{
+    SablecrestAudioProcessor source;
+    auto text = xmlText(saveState(source));
+    const auto start = text.find("<PARAM id=\"horizontal\" value=\"");
+    ASSERT_NE(start, std::string::npos);
+    const auto valueStart = start + std::strlen("<PARAM id=\"horizontal\" value=\"");
+    text.replace(valueStart, text.find('"', valueStart) - valueStart, "nan");
+
+    SablecrestAudioProcessor target;
+    const auto blob = blobFromText(text);
+    target.setStateInformation(blob.getData(), (int)blob.getSize());
+    // The framework's parser accepts the text: the parameter itself now holds NaN ...
+    EXPECT_TRUE(std::isnan(target.apvts.getParameter("horizontal")->getValue()));
+
+    // ... and rendering still equals rendering at the default.
+    installDataFiles();
+    SablecrestAudioProcessor reference;
+    target.prepareToPlay(48000, 1024);
+    reference.prepareToPlay(48000, 1024);
+    ASSERT_TRUE(target.isEnginePrepared());
+    juce::AudioBuffer<float> a(2, 1024), b(2, 1024);
+    for (int i = 0; i < 1024; ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            a.setSample(ch, i, std::sin(0.05f * (float)(i + ch)));
+    b.makeCopyOf(a);
+    juce::MidiBuffer midi;
+    target.processBlock(a, midi);
+    reference.processBlock(b, midi);
+    int mismatches = 0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 1024; ++i)
+            mismatches += a.getSample(ch, i) != b.getSample(ch, i);
+    EXPECT_EQ(mismatches, 0);
+    removeDataFiles();
+}
