@@ -72,7 +72,8 @@ void LateConv::configure(const Fft* fftSetup, const LateIr* ir)
 
 void LateConv::process(const float* const* in, float* const* out, int n)
 {
-    if (blockLen <= 0) return;
+    if (blockLen <= 0) // not configured: nothing to store or play
+        return;
     const size_t b = static_cast<size_t>(blockLen);
     const size_t off = static_cast<size_t>(pos % blockLen);
     const size_t bytes = static_cast<size_t>(n) * sizeof(float);
