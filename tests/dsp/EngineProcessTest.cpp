@@ -393,3 +393,42 @@ TEST_F(Process, RecoversFromParametersThatAreNotNumbers)
             EXPECT_LE(peak(out, std::size_t(n - 4096)), kCeiling);
         }
 }
+
+TEST_F(Process, WithEveryStageBypassedTheSignalPassesThrough)
+{
+    // Distance bypass makes mid = left + right and side = left - right, which the recombination
+    // turns back into left and right; pan and zone bypasses are unit impulses on their own sides.
+    Params p = busyParams();
+    p[distanceBypass] = p[panBypass] = p[zoneBypass] = 1.0f;
+    const Stereo in = stereoNoise(5000, 0.5f);
+    const Stereo out = run(in, {{5000, p}}, 300);
+    for (std::size_t i = 0; i < 5000; ++i)
+    {
+        ASSERT_NEAR(out.left[i], in.left[i], 1e-6f) << i;
+        ASSERT_NEAR(out.right[i], in.right[i], 1e-6f) << i;
+    }
+}
+
+TEST(ProcessFullModel, RendersEveryStageOfTheFullSizedModel)
+{
+    const std::string path = writeModel("full48000.bin", 48000, kestralune::modelgen::ModelShape::full());
+    ASSERT_FALSE(path.empty());
+    Engine e;
+    std::string error;
+    ASSERT_TRUE(e.prepare(path, 48000, error)) << error;
+    EXPECT_GT(e.sharedData()->late.numParts, 60);
+
+    // One second of noise, then silence: the late tail rings on, the limiter holds the ceiling.
+    const std::size_t n = 48000 * 5;
+    Stereo s = stereoNoise(n, 0.8f);
+    std::fill(s.left.begin() + 48000, s.left.end(), 0.0f);
+    std::fill(s.right.begin() + 48000, s.right.end(), 0.0f);
+    Params p = with(busyParams(), safetyLimiter, 1.0f);
+    p[distance] = 0.8f;
+    const Stereo out = render(e, s, {{int(n), p}}, 512);
+    ASSERT_TRUE(allFinite(out));
+    EXPECT_LE(peak(out), kCeiling);
+    EXPECT_GT(peak(out, 0, 48000), 0.05f);
+    EXPECT_GT(peak(out, 48000 + 24000, 48000 + 48000), 1e-4f) << "late tail half a second on";
+    EXPECT_LT(peak(out, 48000 * 4 + 12000), 1e-6f) << "quiet once every tail has passed";
+}

@@ -154,11 +154,18 @@ TEST(EngineRealtime, TheCountersSeeAllocationsAndLocks)
 
 TEST(EngineRealtime, ProcessAndResetNeitherAllocateNorLock)
 {
-    for (double rate : {48000.0, 44100.0})
+    struct Case
     {
+        std::string path;
+        double rate;
+    };
+    const std::string full = writeModel("full48000.bin", 48000, kestralune::modelgen::ModelShape::full());
+    for (const Case& k : {Case{tinyModel(), 48000}, Case{tinyModel(), 44100}, Case{full, 48000}})
+    {
+        const double rate = k.rate;
         Engine e;
         std::string error;
-        ASSERT_TRUE(e.prepare(tinyModel(), rate, error)) << error;
+        ASSERT_TRUE(e.prepare(k.path, rate, error)) << error;
         const std::size_t n = 20000;
         Stereo s = stereoNoise(n, 0.5f);
         s.left[77] = std::numeric_limits<float>::quiet_NaN();
