@@ -16,17 +16,17 @@ namespace psy
 {
 namespace
 {
-// Limits for files from outside: far above the installed files (the largest is about 24 MB and
-// decodes to about 30 MB of rows), far below what could exhaust memory or hold the cache lock for
-// long.
+// Limits for files from outside: far above what the installed files need (the largest is about
+// 15 MB and decodes and resamples to well under 100 MB), far below what could exhaust memory or
+// hold the cache lock for more than a few seconds.
 constexpr uint64_t maxFileSize = uint64_t(256) << 20;
-constexpr uint64_t maxDecodedFloats = uint64_t(1) << 26; // per load, all 'z' and 'r' entries
-constexpr uint64_t maxLowRankWork = uint64_t(1) << 31;   // multiply-adds per 'r' entry
+constexpr uint64_t maxDecodedFloats = uint64_t(1) << 25; // per load, all 'z' and 'r' entries
+constexpr uint64_t maxLowRankWork = uint64_t(1) << 31;   // multiply-adds of all 'r' entries
 constexpr uint64_t maxZlibRatio = 1032;                  // deflate's largest expansion
 constexpr int64_t maxRowLength = int64_t(1) << 21;       // taps per resampled row
 constexpr uint64_t maxKeyFloats = uint64_t(1) << 24;     // floats per resampled key
-constexpr uint64_t maxRowFloats = uint64_t(1) << 26;     // floats of all resampled keys
-constexpr double maxResampleWork = 4294967296.0;         // multiply-adds of all resampling
+constexpr uint64_t maxRowFloats = uint64_t(1) << 25;     // floats of all resampled keys
+constexpr double maxResampleWork = 1073741824.0;         // multiply-adds of all resampling
 constexpr uint32_t minFileRate = 1000, maxFileRate = 192000;
 constexpr double minWorkingRate = 1000.0, maxWorkingRate = 1.0e7;
 constexpr int maxBands = 64; // late bands ("M" second dimension)
@@ -116,7 +116,7 @@ bool loadDataBuffer(Data& data, const uint8_t* buf, size_t size, const std::stri
 
     std::map<std::string, Entry> entries;
     std::map<std::string, std::vector<float>> decoded;
-    uint64_t decodedTotal = 0;
+    uint64_t decodedTotal = 0, lowRankWork = 0;
     for (uint32_t e = 0; e < count; ++e)
     {
         const uint8_t* p = buf + 12 + size_t(e) * 60;
@@ -177,7 +177,8 @@ bool loadDataBuffer(Data& data, const uint8_t* buf, size_t size, const std::stri
                 const uint64_t M = n / L;
                 uint64_t ab = 0, work = 0;
                 if (!mulChecked(M + N, K, ab) || !mulChecked(M, uint64_t(K) * N, work) ||
-                    ab > maxDecodedFloats || n > maxDecodedFloats - decodedTotal || work > maxLowRankWork)
+                    ab > maxDecodedFloats || n > maxDecodedFloats - decodedTotal ||
+                    work > maxLowRankWork - lowRankWork)
                 {
                     error = bad;
                     return false;
@@ -189,10 +190,11 @@ bool loadDataBuffer(Data& data, const uint8_t* buf, size_t size, const std::stri
                     return false;
                 }
                 decodedTotal += n;
+                lowRankWork += work;
                 out.assign(size_t(n), 0.0f);
                 const float* A = scratch.data();
                 const float* B = scratch.data() + M * K;
-                std::vector<double> acc(N);
+                std::vector<double> acc(M ? N : 0);
                 for (uint64_t m = 0; m < M; ++m)
                 {
                     std::fill(acc.begin(), acc.end(), 0.0);

@@ -85,9 +85,15 @@ void RowResampler::resampleRow(const float* in, int L, float* out) const
         const double t = double(j) / ratio;
         const int64_t lo = std::max<int64_t>(int64_t(std::ceil(t - hw)), 0);
         const int64_t hi = std::min<int64_t>(int64_t(std::floor(t + hw)), L - 1);
+        // Here |t - i| <= hw, so the table index stays below floor(1024 hw) + 2 and the table's
+        // three spare entries make the range test of w unnecessary.
         double acc = 0;
         for (int64_t i = lo; i <= hi; ++i)
-            acc += double(in[i]) * w(t - double(i));
+        {
+            const double y = 1024.0 * std::fabs(t - double(i));
+            const int64_t i0 = int64_t(y);
+            acc += double(in[i]) * (table[i0] + (table[i0 + 1] - table[i0]) * (y - double(i0)));
+        }
         out[j] = float(acc / ratio);
     }
     // Taps that would fall before time 0 are folded into the first tap.

@@ -562,3 +562,17 @@ TEST_F(DataFileTest, NamesAndDuplicates)
     EXPECT_EQ(data.g0, std::vector<double>(16, 0.5));
     EXPECT_EQ(data.tau, std::vector<double>(16, 14.0));
 }
+
+TEST_F(DataFileTest, LowRankWorkIsBoundedOverTheWholeFile)
+{
+    // Each entry alone is acceptable (3 x 2^28 multiply-adds declared); the third passes the total bound.
+    const uint32_t m = 768, k = 256, n = 4096;
+    std::vector<float> ab(size_t(m + n) * k, 0.0f);
+    std::fill(ab.begin() + size_t(m) * k, ab.end(), 1.0f);
+    DataFileWriter w = tinyModel();
+    for (const char* name : {"extra0", "extra1"})
+        w.entries().push_back(DataFileWriter(2, 0).addRaw(name, 'r', {m, n}, lowRankPayload(k, n, ab)));
+    EXPECT_EQ(loadError(w), "ok");
+    w.entries().push_back(DataFileWriter(2, 0).addRaw("extra2", 'r', {m, n}, lowRankPayload(k, n, ab)));
+    EXPECT_EQ(loadError(w), "bad data extra2 in " + path());
+}
