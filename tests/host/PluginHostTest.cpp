@@ -1,0 +1,340 @@
+// The built VST3 and LV2 bundles, loaded through JUCE's own plug-in hosting, in a temporary home.
+#include <PluginHost.h>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+juce::File temporaryHome;
+
+const juce::File vst3Bundle(KESTRALUNE_VST3_BUNDLE);
+const juce::File lv2Bundle = juce::File(KESTRALUNE_LV2_BUNDLE);
+
+juce::File userDataFolder()
+{
+    return temporaryHome.getChildFile(".config/Application Support/Sablecrest");
+}
+
+void installUserData()
+{
+    userDataFolder().createDirectory();
+    for (const char* name : {"psy44100.bin", "psy48000.bin", "psy96000.bin"})
+        juce::File(KESTRALUNE_DATA_DIR).getChildFile(name).copyFileTo(userDataFolder().getChildFile(name));
+}
+
+void removeUserData()
+{
+    userDataFolder().deleteRecursively();
+}
+
+const char* const names[] = {"Horizontal",  "Vertical",    "Pan Bypass",     "Zone",
+                             "Zone Bypass", "Distance",    "Attenuation",    "Proximity",
+                             "Width Loss",  "Diffusion",   "Big Event",      "Distance Bypass",
+                             "Input Gain",  "Output Gain", "Safety Limiter", "Plugin Bypass"};
+const float defaults[] = {0.5f, 0.575f, 0.0f, 0.6f, 0.0f, 0.1001f, 1.0f, 0.25f,
+                          0.5f, 0.35f,  0.2f, 0.0f, 0.5f, 0.5f,    1.0f, 0.0f};
+
+juce::AudioBuffer<float> testSignal(int channels, int samples)
+{
+    juce::AudioBuffer<float> buffer(channels, samples);
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < samples; ++i)
+            buffer.setSample(ch, i,
+                             0.3f * std::sin(0.02f * (float)i * (float)(ch + 1)) *
+                                 std::exp(-(float)(i % 4800) / 900.0f));
+    return buffer;
+}
+
+bool identical(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    for (int ch = 0; ch < a.getNumChannels(); ++ch)
+        if (std::memcmp(a.getReadPointer(ch), b.getReadPointer(ch),
+                        sizeof(float) * (size_t)a.getNumSamples()) != 0)
+            return false;
+    return true;
+}
+
+bool allFinite(const juce::AudioBuffer<float>& a)
+{
+    for (int ch = 0; ch < a.getNumChannels(); ++ch)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            if (!std::isfinite(a.getSample(ch, i))) return false;
+    return true;
+}
+
+struct Format
+{
+    const char* name;
+    const juce::File* bundle;
+};
+
+class HostedPlugin : public ::testing::TestWithParam<Format>
+{
+  protected:
+    std::unique_ptr<juce::AudioPluginInstance> load(const juce::File& bundle, double rate = 48000)
+    {
+        juce::String error;
+        auto plugin = kestralune::host::loadPlugin(formats, bundle, rate, 512, error);
+        EXPECT_NE(plugin, nullptr) << error;
+        return plugin;
+    }
+    std::unique_ptr<juce::AudioPluginInstance> load() { return load(*GetParam().bundle); }
+    bool isVst3() const { return std::strcmp(GetParam().name, "VST3") == 0; }
+
+    juce::AudioBuffer<float> render(juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input)
+    {
+        auto audio = input;
+        plugin.prepareToPlay(48000, 512);
+        kestralune::host::processInBlocks(plugin, audio, 512);
+        plugin.releaseResources();
+        return audio;
+    }
+
+    void TearDown() override { removeUserData(); }
+
+    juce::AudioPluginFormatManager formats;
+};
+
+// Our sixteen parameters in their order; the LV2 host adds its own "enabled" port in front.
+std::vector<juce::AudioProcessorParameter*> ownParameters(juce::AudioPluginInstance& plugin)
+{
+    std::vector<juce::AudioProcessorParameter*> result;
+    for (auto* p : plugin.getParameters())
+    {
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(p);
+        if (hosted == nullptr || !hosted->getParameterID().startsWith("sym:")) result.push_back(p);
+    }
+    return result;
+}
+
+// Swaps the root element name of the state blob embedded in a host's state for another of the same
+// length, as if the blob came from another plug-in. Hosts wrap the blob in JUCE's base-64 text.
+juce::MemoryBlock withForeignPluginBlob(const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock bytes(hostState);
+    const std::string text(static_cast<const char*>(hostState.getData()), hostState.getSize());
+    auto isCode = [](char c) { return std::isalnum((unsigned char)c) || c == '.' || c == '+'; };
+    // The encoded blob is the longest run of JUCE's base-64 characters.
+    size_t best = 0, bestLength = 0;
+    for (size_t i = 0; i < text.size();)
+    {
+        size_t j = i;
+        while (j < text.size() && isCode(text[j]))
+            ++j;
+        if (j - i > bestLength)
+        {
+            best = i;
+            bestLength = j - i;
+        }
+        i = j + 1;
+    }
+    if (bestLength == 0) return {};
+    const juce::String encoded(text.substr(best, bestLength));
+    juce::MemoryBlock blob;
+    if (!blob.fromBase64Encoding(encoded)) return {};
+    const char* realName = "SABLECREST_STATE";
+    const char* foreignName = "OTHERPLUG_STATE1"; // same length as the real name
+    auto* data = static_cast<char*>(blob.getData());
+    int swapped = 0;
+    for (size_t i = 0; i + 16 <= blob.getSize(); ++i)
+        if (std::memcmp(data + i, realName, 16) == 0)
+        {
+            std::memcpy(data + i, foreignName, 16);
+            ++swapped;
+        }
+    if (swapped != 2) return {};
+    const auto reencoded = blob.toBase64Encoding();
+    if (reencoded.length() != encoded.length()) return {};
+    // Replace in place in the raw bytes (the host's own framing keeps its lengths).
+    auto* raw = static_cast<char*>(bytes.getData());
+    const auto needle = encoded.toStdString();
+    for (size_t i = 0; i + needle.size() <= bytes.getSize(); ++i)
+        if (std::memcmp(raw + i, needle.data(), needle.size()) == 0)
+        {
+            std::memcpy(raw + i, reencoded.toRawUTF8(), needle.size());
+            return bytes;
+        }
+    return {};
+}
+} // namespace
+
+TEST_P(HostedPlugin, NameLatencyAndParameters)
+{
+    auto plugin = load();
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_EQ(plugin->getName(), "Kestralune");
+    EXPECT_EQ(plugin->getLatencySamples(), 0);
+    EXPECT_FALSE(plugin->acceptsMidi());
+
+    const auto params = ownParameters(*plugin);
+    ASSERT_EQ(params.size(), 16u);
+    if (isVst3())
+    {
+        EXPECT_DOUBLE_EQ(plugin->getTailLengthSeconds(), 3.1);
+        // In creation order, with the plug-in's own value texts.
+        const char* texts[] = {"0 %",  "+15 %", "Off",  "+20.0 %", "Off",    "10.0 %", "100 %", "25 %",
+                               "50 %", "35 %",  "20 %", "Off",     "0.0 dB", "0.0 dB", "On",    "Off"};
+        for (int i = 0; i < 16; ++i)
+        {
+            EXPECT_EQ(params[(size_t)i]->getName(100), names[i]);
+            EXPECT_NEAR(params[(size_t)i]->getValue(), defaults[i], 1e-6);
+            EXPECT_EQ(params[(size_t)i]->getCurrentValueAsText(), texts[i]) << names[i];
+        }
+        EXPECT_EQ(params[1]->getText(params[1]->getValueForText("-2.5"), 100), "-2.5 %");
+        EXPECT_EQ(params[13]->getText(1.0f, 100), "+24.0 dB");
+        EXPECT_EQ(params[12]->getText(0.0f, 100), "-24.0 dB");
+        EXPECT_EQ(params[5]->getText(0.25f, 100), "25 %");
+    }
+    else
+    {
+        // LV2 lists parameters by URI and shows plain numbers in the parameters' units.
+        for (int i = 0; i < 16; ++i)
+        {
+            auto* p = kestralune::host::findParameter(*plugin, names[i]);
+            ASSERT_NE(p, nullptr) << names[i];
+            EXPECT_NEAR(p->getDefaultValue(), defaults[i], 1e-6) << names[i];
+        }
+        EXPECT_EQ(kestralune::host::findParameter(*plugin, "distance")->getCurrentValueAsText(), "10.01");
+        EXPECT_EQ(kestralune::host::findParameter(*plugin, "outputGain")->getText(1.0f, 8), "24");
+    }
+}
+
+TEST_P(HostedPlugin, MonoAndStereoLayouts)
+{
+    auto plugin = load();
+    ASSERT_NE(plugin, nullptr);
+    using Set = juce::AudioChannelSet;
+    EXPECT_EQ(plugin->getMainBusNumInputChannels(), 2);
+    EXPECT_EQ(plugin->getMainBusNumOutputChannels(), 2);
+    EXPECT_TRUE(plugin->checkBusesLayoutSupported({{Set::stereo()}, {Set::stereo()}}));
+    EXPECT_FALSE(plugin->checkBusesLayoutSupported({{Set::mono()}, {Set::stereo()}}));
+    if (!isVst3()) return; // an LV2 plug-in has a fixed set of ports: stereo
+    ASSERT_TRUE(plugin->setBusesLayout({{Set::mono()}, {Set::mono()}}));
+    EXPECT_EQ(plugin->getTotalNumOutputChannels(), 1);
+
+    const auto input = testSignal(1, 4800);
+    const auto output = render(*plugin, input);
+    EXPECT_FALSE(identical(input, output));
+    EXPECT_TRUE(allFinite(output));
+}
+
+TEST_P(HostedPlugin, RendersWithItsDataAndPassesThroughWithout)
+{
+    const auto input = testSignal(2, 9600);
+    juce::File bundle = *GetParam().bundle;
+    juce::TemporaryFile copy;
+    if (isVst3())
+    {
+        // The bundle carries its data; a copy without its Resources folder has none.
+        ASSERT_TRUE(bundle.copyDirectoryTo(copy.getFile().getChildFile("Kestralune.vst3")));
+        bundle = copy.getFile().getChildFile("Kestralune.vst3");
+        ASSERT_TRUE(bundle.getChildFile("Contents/Resources").deleteRecursively());
+    }
+    {
+        auto plugin = load(bundle);
+        ASSERT_NE(plugin, nullptr);
+        const auto output = render(*plugin, input);
+        EXPECT_TRUE(identical(input, output)) << "without data the audio passes through";
+    }
+
+    installUserData(); // found by the LV2 (and by a VST3 without data of its own)
+    auto plugin = load();
+    ASSERT_NE(plugin, nullptr);
+    const auto output = render(*plugin, input);
+    EXPECT_FALSE(identical(input, output));
+    EXPECT_TRUE(allFinite(output));
+    EXPECT_GT(output.getRMSLevel(0, 0, output.getNumSamples()), 1e-4f);
+}
+
+TEST_P(HostedPlugin, StateRestoresInAFreshInstanceAndAForeignBlobIsIgnored)
+{
+    auto source = load();
+    ASSERT_NE(source, nullptr);
+    const std::pair<const char*, const char*> settings[] = {{"distance", "60"},
+                                                            {"horizontal", "-40"},
+                                                            {"outputGain", "-6"},
+                                                            {"zoneBypass", "1"},
+                                                            {"bigEvent", "75"}};
+    for (const auto& [key, value] : settings)
+    {
+        auto* p = kestralune::host::findParameter(*source, key);
+        ASSERT_NE(p, nullptr) << key;
+        ASSERT_TRUE(kestralune::host::setParameterFromText(*p, value)) << key;
+    }
+    render(*source, testSignal(2, 1024)); // hosts deliver parameter changes with audio
+    juce::MemoryBlock state;
+    source->getStateInformation(state);
+    ASSERT_GT(state.getSize(), 0u);
+
+    auto restored = load();
+    ASSERT_NE(restored, nullptr);
+    restored->setStateInformation(state.getData(), (int)state.getSize());
+    render(*restored, testSignal(2, 1024));
+    for (const auto& [key, value] : settings)
+        EXPECT_NEAR(kestralune::host::findParameter(*restored, key)->getValue(),
+                    kestralune::host::findParameter(*source, key)->getValue(), 1e-5)
+            << key;
+    EXPECT_NEAR(kestralune::host::findParameter(*restored, "distance")->getValue(), 0.6f, 1e-5);
+
+    const auto foreign = withForeignPluginBlob(state);
+    ASSERT_GT(foreign.getSize(), 0u) << "no state blob found in the host's state";
+    auto untouched = load();
+    ASSERT_NE(untouched, nullptr);
+    untouched->setStateInformation(foreign.getData(), (int)foreign.getSize());
+    render(*untouched, testSignal(2, 1024));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(kestralune::host::findParameter(*untouched, names[i])->getValue(), defaults[i], 1e-5)
+            << names[i];
+}
+
+TEST(HostedFormats, Vst3AndLv2RenderIdentically)
+{
+    installUserData();
+    juce::AudioPluginFormatManager formats;
+    const auto input = testSignal(2, 9600);
+    std::vector<juce::AudioBuffer<float>> outputs;
+    for (const auto* bundle : {&vst3Bundle, &lv2Bundle})
+    {
+        juce::String error;
+        auto plugin = kestralune::host::loadPlugin(formats, *bundle, 48000, 512, error);
+        ASSERT_NE(plugin, nullptr) << error;
+        ASSERT_TRUE(kestralune::host::setParameterFromText(
+            *kestralune::host::findParameter(*plugin, "distance"), "60"));
+        auto audio = input;
+        plugin->prepareToPlay(48000, 512);
+        kestralune::host::processInBlocks(*plugin, audio, 512);
+        outputs.push_back(audio);
+    }
+    EXPECT_FALSE(identical(input, outputs[0]));
+    float largest = 0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            largest = std::max(largest, std::abs(outputs[0].getSample(ch, i) - outputs[1].getSample(ch, i)));
+    EXPECT_LT(largest, 1e-5f);
+    removeUserData();
+}
+
+INSTANTIATE_TEST_SUITE_P(Bundles, HostedPlugin,
+                         ::testing::Values(Format{"VST3", &vst3Bundle}, Format{"LV2", &lv2Bundle}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    // Plug-ins look for their data in the user's application data: never the real user's.
+    temporaryHome = juce::File::createTempFile("kestralune-host-home");
+    temporaryHome.createDirectory();
+    setenv("HOME", temporaryHome.getFullPathName().toRawUTF8(), 1);
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        result = RUN_ALL_TESTS();
+    }
+    temporaryHome.deleteRecursively();
+    return result;
+}
