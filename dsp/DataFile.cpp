@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 
 namespace psy
 {
@@ -29,7 +30,21 @@ constexpr uint64_t maxRowFloats = uint64_t(1) << 25;     // floats of all resamp
 constexpr double maxResampleWork = 1073741824.0;         // multiply-adds of all resampling
 constexpr uint32_t minFileRate = 1000, maxFileRate = 192000;
 constexpr double minWorkingRate = 1000.0, maxWorkingRate = 1.0e7;
-constexpr int maxBands = 64; // late bands ("M" second dimension)
+constexpr int maxBands = 64;                 // late bands ("M" second dimension)
+constexpr uint64_t maxTableValues = 1 << 20; // values per grid or gain table
+
+// The keys the model is made of. Other entries are checked like these but not kept, so that a name
+// table of many unknown names cannot grow the maps.
+const char* const modelKeys[] = {"ds",    "g0",     "tau",    "prx_d",   "prx_p", "late_d", "pan_h",
+                                 "pan_v", "zone_z", "gate_d", "gate_db", "dry",   "early",  "earlyR",
+                                 "prx",   "pan",    "zone",   "M",       "MR",    "K",      "KR"};
+
+bool isModelKey(const std::string& name)
+{
+    for (const char* k : modelKeys)
+        if (name == k) return true;
+    return false;
+}
 
 bool mulChecked(uint64_t a, uint64_t b, uint64_t& out)
 {
@@ -61,9 +76,10 @@ bool inflateFloats(const uint8_t* src, size_t avail, size_t count, std::vector<f
     uint64_t bytes = 0;
     // Refuse a stream that cannot inflate to the declared size before allocating for it.
     if (!mulChecked(count, 4, bytes) || bytes / maxZlibRatio > s || bytes > UINT32_MAX) return false;
-    std::vector<uint8_t> planes(bytes ? bytes : 1);
+    // Not zero-filled: inflate writes every byte that is read afterwards.
+    std::unique_ptr<uint8_t[]> planes(new uint8_t[bytes ? size_t(bytes) : 1]);
     uLongf destLen = uLongf(bytes);
-    if (uncompress(planes.data(), &destLen, src + 8, uLong(s)) != Z_OK || destLen != bytes) return false;
+    if (uncompress(planes.get(), &destLen, src + 8, uLong(s)) != Z_OK || destLen != bytes) return false;
     out.resize(count);
     for (size_t i = 0; i < count; ++i)
     {
@@ -149,7 +165,8 @@ bool loadDataBuffer(Data& data, const uint8_t* buf, size_t size, const std::stri
         const uint8_t* at = avail ? buf + offset : buf; // never formed past the end
         if (v2 && (type == 'z' || type == 'r'))
         {
-            std::vector<float>& out = decoded[name];
+            std::vector<float> ignored;
+            std::vector<float>& out = isModelKey(name) ? decoded[name] : ignored;
             if (type == 'z')
             {
                 if (n > maxDecodedFloats - decodedTotal || !inflateFloats(at, avail, size_t(n), out))
@@ -223,7 +240,7 @@ bool loadDataBuffer(Data& data, const uint8_t* buf, size_t size, const std::stri
             }
             entry.values = buf + offset;
         }
-        entries[name] = std::move(entry);
+        if (isModelKey(name)) entries[name] = std::move(entry);
     }
 
     data.fileRate = rate;
@@ -251,6 +268,7 @@ bool loadDataBuffer(Data& data, const uint8_t* buf, size_t size, const std::stri
     {
         const Entry* e = findEntry(key);
         if (!e) return false;
+        if (e->count > maxTableValues) return badData(key);
         table.resize(size_t(e->count));
         for (uint64_t i = 0; i < e->count; ++i)
         {

@@ -365,6 +365,15 @@ TEST_F(DataFileTest, DamagedEntriesAreRejectedWithTheirName)
          },
          "bad data pan_v"},
         {"zone_z", [](DataFileWriter& w) { replaceD(w, "zone_z", {0.5}); }, "bad data zone_z"},
+        {"table longer than any grid",
+         [](DataFileWriter& w)
+         {
+             std::vector<double> t((1 << 20) + 1);
+             for (size_t i = 0; i < t.size(); ++i)
+                 t[i] = double(i);
+             replaceD(w, "zone_z", t);
+         },
+         "bad data zone_z"},
         {"gate_d",
          [](DataFileWriter& w) {
              replaceD(w, "gate_d", {0.5, 0.5});
