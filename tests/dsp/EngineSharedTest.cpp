@@ -226,3 +226,55 @@ TEST(EngineShared, ConcurrentPrepareFromSeveralThreads)
     ASSERT_TRUE(prepare(y, a, 96000));
     EXPECT_EQ(x.sharedData(), y.sharedData());
 }
+
+TEST(EngineShared, ModelsWithoutLateFiltersOrLateTailsRun)
+{
+    using kestralune::modelgen::ModelShape;
+    struct Case
+    {
+        const char* name;
+        int mCount; // 0: the late head filters and tails are empty
+        int kLen;   // not longer than the late block: no late spectrum
+    };
+    for (const Case c : {Case{"no-late-filters.bin", 0, 6000}, Case{"short-late.bin", 2, 1000}})
+    {
+        ModelShape shape = ModelShape::tiny();
+        shape.kLen = c.kLen;
+        auto w = kestralune::modelgen::syntheticModelWriter(48000, shape, 2);
+        if (c.mCount == 0)
+        {
+            const uint32_t mLen = uint32_t(shape.mLen), kLen = uint32_t(shape.kLen);
+            w.addF("M", {8, 0, 2, mLen}, {});
+            w.addF("MR", {8, 0, 2, mLen}, {});
+            w.addF("K", {0, kLen}, {});
+            w.addF("KR", {0, kLen}, {});
+        }
+        const std::string path = (tempDir() / c.name).string();
+        std::string error;
+        ASSERT_TRUE(w.write(path, error)) << error;
+        Engine e;
+        ASSERT_TRUE(e.prepare(path, 48000, error)) << c.name << ": " << error;
+        const int mCount = e.sharedData()->data.mCount;
+        EXPECT_EQ(mCount, c.mCount);
+        EXPECT_EQ(EngineTestAccess::work(e).size(), std::size_t(22 + 4 * mCount) * 128);
+        EXPECT_EQ(e.sharedData()->late.numCh, 4 * mCount);
+        if (c.kLen <= 2048)
+        {
+            EXPECT_LE(e.sharedData()->late.numParts, 1);
+        }
+
+        Stereo s = stereoNoise(12000, 0.3f);
+        const Params p = busyParams();
+        for (std::size_t at = 0; at < s.left.size(); at += 500)
+            e.process(s.left.data() + at, s.right.data() + at, 500, p.data());
+        float peak = 0;
+        for (std::size_t i = 0; i < s.left.size(); ++i)
+        {
+            ASSERT_TRUE(std::isfinite(s.left[i]) && std::isfinite(s.right[i])) << c.name << " " << i;
+            peak = std::max(peak, std::fabs(s.left[i]));
+        }
+        EXPECT_GT(peak, 0.01f) << c.name;
+        for (uint8_t active : EngineTestAccess::lateConv(e).outActive)
+            EXPECT_EQ(active, 0) << c.name << ": the late path has nothing to play";
+    }
+}
