@@ -1,6 +1,7 @@
 // Cost of the vector-math layer's calls as the engine makes them, beside the plain FFTW calls the
-// transforms wrap. Counters: ns_per_call (one transform or one vDSP call), ns_per_bin (complex
-// multiply-add), ns_per_output (one output sample of a 128-tap convolution).
+// transforms wrap. The hot loops run on every instruction-set path (label); the transforms on the
+// path the layer picks for this CPU. Counters: ns_per_call (one transform or one call),
+// ns_per_bin (complex multiply-add), ns_per_output (one output of a 128-tap convolution).
 #include "VectorOps.h"
 
 #include <benchmark/benchmark.h>
@@ -175,26 +176,43 @@ void PlainPair(benchmark::State& state)
 
 // ---- Hot loops, on every instruction-set path this machine runs (second argument) ---------------
 
-bool usePath(benchmark::State& state, int index)
+// Selects the path of the second argument for the life of the object; false when this CPU lacks it.
+class PathScope
 {
-#if !defined(__APPLE__)
-    const auto path = static_cast<kestralune::vdsp::Path>(index);
-    if (!kestralune::vdsp::selectPath(path))
+  public:
+    PathScope(benchmark::State& state, int index)
     {
-        state.SkipWithError("path not available on this CPU");
-        return false;
-    }
-    state.SetLabel(kestralune::vdsp::pathName(path));
+#if !defined(__APPLE__)
+        original = kestralune::vdsp::activePath();
+        const auto path = static_cast<kestralune::vdsp::Path>(index);
+        ok = kestralune::vdsp::selectPath(path);
+        if (ok)
+            state.SetLabel(kestralune::vdsp::pathName(path));
+        else
+            state.SkipWithError("path not available on this CPU");
 #else
-    (void)state;
-    (void)index;
+        ok = index == 0;
+        if (!ok) state.SkipWithError("one path only");
 #endif
-    return true;
-}
+    }
+    ~PathScope()
+    {
+#if !defined(__APPLE__)
+        kestralune::vdsp::selectPath(original);
+#endif
+    }
+    bool ok = false;
+
+  private:
+#if !defined(__APPLE__)
+    kestralune::vdsp::Path original{};
+#endif
+};
 
 void Zvma(benchmark::State& state)
 {
-    if (!usePath(state, int(state.range(1)))) return;
+    PathScope scope(state, int(state.range(1)));
+    if (!scope.ok) return;
     const size_t n = size_t(state.range(0));
     auto ar = randomVector(n, 5), ai = randomVector(n, 6), br = randomVector(n, 7), bi = randomVector(n, 8);
     std::vector<float> cr(n, 0.0f), ci(n, 0.0f);
@@ -210,7 +228,8 @@ void Zvma(benchmark::State& state)
 
 void Conv(benchmark::State& state)
 {
-    if (!usePath(state, int(state.range(1)))) return;
+    PathScope scope(state, int(state.range(1)));
+    if (!scope.ok) return;
     const size_t n = size_t(state.range(0)), taps = 128;
     const auto sig = randomVector(n + taps - 1, 9), filter = randomVector(taps, 10);
     std::vector<float> out(n);
@@ -221,6 +240,25 @@ void Conv(benchmark::State& state)
     }
     state.counters["ns_per_output"] = benchmark::Counter(
         double(n) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The two copies around every transform: n / 2 pairs interleaved, then split again with a scale.
+void Packing(benchmark::State& state)
+{
+    PathScope scope(state, int(state.range(1)));
+    if (!scope.ok) return;
+    const size_t half = size_t(state.range(0)) / 2;
+    const auto re = randomVector(half, 11), im = randomVector(half, 12);
+    std::vector<float> x(2 * half), outRe(half), outIm(half);
+    DSPSplitComplex in{const_cast<float*>(re.data()), const_cast<float*>(im.data())},
+        out{outRe.data(), outIm.data()};
+    for (auto _ : state)
+    {
+        vDSP_ztoc(&in, 1, reinterpret_cast<DSPComplex*>(x.data()), 2, half);
+        vDSP_ctoz(reinterpret_cast<const DSPComplex*>(x.data()), 2, &out, 1, half);
+        benchmark::ClobberMemory();
+    }
+    perCall(state);
 }
 
 void fftSizes(benchmark::internal::Benchmark* b)
@@ -244,6 +282,7 @@ BENCHMARK(PackedInverse)->Apply(fftSizes);
 BENCHMARK(PlainInverse)->Apply(fftSizes);
 BENCHMARK(PackedPair)->Apply(fftSizes);
 BENCHMARK(PlainPair)->Apply(fftSizes);
+BENCHMARK(Packing)->Apply([](benchmark::internal::Benchmark* b) { pathArgs(b, {256, 4096}); });
 BENCHMARK(Zvma)->Apply([](benchmark::internal::Benchmark* b) { pathArgs(b, {127, 2047}); });
 BENCHMARK(Conv)->Apply([](benchmark::internal::Benchmark* b) { pathArgs(b, {128, 32, 7}); });
 

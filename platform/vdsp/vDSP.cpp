@@ -27,21 +27,13 @@ void makePlannerThreadSafe()
 // x[2k] = re[k], x[2k + 1] = im[k]
 inline void interleave(const float* re, const float* im, float* x, long n)
 {
-    for (long k = 0; k < n; ++k)
-    {
-        x[2 * k] = re[k];
-        x[2 * k + 1] = im[k];
-    }
+    kestralune::vdsp::kernels().interleave(re, im, x, n);
 }
 
 // re[k] = x[2k] * s, im[k] = x[2k + 1] * s
 inline void deinterleave(const float* x, float* re, float* im, long n, float s)
 {
-    for (long k = 0; k < n; ++k)
-    {
-        re[k] = x[2 * k] * s;
-        im[k] = x[2 * k + 1] * s;
-    }
+    kestralune::vdsp::kernels().deinterleave(x, re, im, n, s);
 }
 
 inline void interleaveStrided(const float* re, const float* im, long stride, float* x, long n)
@@ -86,9 +78,8 @@ extern "C"
         // Plans are made on arrays aligned like the stack arrays they later run on, so that FFTW's
         // new-array execution keeps its SIMD paths. FFTW_ESTIMATE: measuring every size would hold up
         // the first prepare for about a second to win some 20 % on transforms that are not the
-        // plug-in's main load.
-        // aligned_alloc wants a whole number of alignment units.
-    const size_t bytes = ((maxPoints + 2) * sizeof(float) + 63) / 64 * 64;
+        // plug-in's main load. (aligned_alloc wants a whole number of alignment units.)
+        const size_t bytes = ((maxPoints + 2) * sizeof(float) + 63) / 64 * 64;
         auto* real = static_cast<float*>(std::aligned_alloc(64, bytes));
         auto* cplx = static_cast<float*>(std::aligned_alloc(64, bytes));
         bool ok = real != nullptr && cplx != nullptr;

@@ -38,7 +38,25 @@ void zvmaGeneric(const float* ar, const float* ai, const float* br, const float*
     }
 }
 
-const Kernels genericKernels{convGeneric, zvmaGeneric};
+void interleaveGeneric(const float* re, const float* im, float* x, long n)
+{
+    for (long k = 0; k < n; ++k)
+    {
+        x[2 * k] = re[k];
+        x[2 * k + 1] = im[k];
+    }
+}
+
+void deinterleaveGeneric(const float* x, float* re, float* im, long n, float s)
+{
+    for (long k = 0; k < n; ++k)
+    {
+        re[k] = x[2 * k] * s;
+        im[k] = x[2 * k + 1] * s;
+    }
+}
+
+const Kernels genericKernels{convGeneric, zvmaGeneric, interleaveGeneric, deinterleaveGeneric};
 
 #ifdef KESTRALUNE_VDSP_X86
 
@@ -119,7 +137,32 @@ void zvmaSse2(const float* ar, const float* ai, const float* br, const float* bi
     if (k < n) zvmaGeneric(ar + k, ai + k, br + k, bi + k, cr + k, ci + k, dr + k, di + k, n - k);
 }
 
-const Kernels sse2Kernels{convSse2, zvmaSse2};
+void interleaveSse2(const float* re, const float* im, float* x, long n)
+{
+    long k = 0;
+    for (; k + 4 <= n; k += 4)
+    {
+        const __m128 r = _mm_loadu_ps(re + k), i = _mm_loadu_ps(im + k);
+        _mm_storeu_ps(x + 2 * k, _mm_unpacklo_ps(r, i));
+        _mm_storeu_ps(x + 2 * k + 4, _mm_unpackhi_ps(r, i));
+    }
+    if (k < n) interleaveGeneric(re + k, im + k, x + 2 * k, n - k);
+}
+
+void deinterleaveSse2(const float* x, float* re, float* im, long n, float s)
+{
+    const __m128 scale = _mm_set1_ps(s);
+    long k = 0;
+    for (; k + 4 <= n; k += 4)
+    {
+        const __m128 a = _mm_loadu_ps(x + 2 * k), b = _mm_loadu_ps(x + 2 * k + 4);
+        _mm_storeu_ps(re + k, _mm_mul_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), scale));
+        _mm_storeu_ps(im + k, _mm_mul_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)), scale));
+    }
+    if (k < n) deinterleaveGeneric(x + 2 * k, re + k, im + k, n - k, s);
+}
+
+const Kernels sse2Kernels{convSse2, zvmaSse2, interleaveSse2, deinterleaveSse2};
 
 // ---- AVX2 + FMA ----------------------------------------------------------------------------------
 
@@ -216,7 +259,51 @@ KESTRALUNE_AVX2 void zvmaAvx2(const float* ar, const float* ai, const float* br,
     if (k < n) zvma8(ar + k, ai + k, br + k, bi + k, cr + k, ci + k, dr + k, di + k, firstLanes(n - k));
 }
 
-const Kernels avx2Kernels{convAvx2, zvmaAvx2};
+KESTRALUNE_AVX2 void interleaveAvx2(const float* re, const float* im, float* x, long n)
+{
+    long k = 0;
+    for (; k + 8 <= n; k += 8)
+    {
+        const __m256 r = _mm256_loadu_ps(re + k), i = _mm256_loadu_ps(im + k);
+        // Per 128-bit lane: lo = r0 i0 r1 i1 | r4 i4 r5 i5, hi = r2 i2 r3 i3 | r6 i6 r7 i7.
+        const __m256 lo = _mm256_unpacklo_ps(r, i), hi = _mm256_unpackhi_ps(r, i);
+        _mm256_storeu_ps(x + 2 * k, _mm256_permute2f128_ps(lo, hi, 0x20));
+        _mm256_storeu_ps(x + 2 * k + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
+    }
+    // The remainder stays in this function: jumping into code built without AVX would leave the
+    // upper register halves dirty, which slows every SSE instruction that follows (FFTW's too).
+    for (; k < n; ++k)
+    {
+        x[2 * k] = re[k];
+        x[2 * k + 1] = im[k];
+    }
+}
+
+KESTRALUNE_AVX2 void deinterleaveAvx2(const float* x, float* re, float* im, long n, float s)
+{
+    const __m256 scale = _mm256_set1_ps(s);
+    long k = 0;
+    for (; k + 8 <= n; k += 8)
+    {
+        const __m256 a = _mm256_loadu_ps(x + 2 * k), b = _mm256_loadu_ps(x + 2 * k + 8);
+        // Per lane: r0 r1 r4 r5 | r2 r3 r6 r7; the 64-bit pairs are then put in order.
+        const __m256 r = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m256 i = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m256 rOrdered =
+            _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(r), _MM_SHUFFLE(3, 1, 2, 0)));
+        const __m256 iOrdered =
+            _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(i), _MM_SHUFFLE(3, 1, 2, 0)));
+        _mm256_storeu_ps(re + k, _mm256_mul_ps(rOrdered, scale));
+        _mm256_storeu_ps(im + k, _mm256_mul_ps(iOrdered, scale));
+    }
+    for (; k < n; ++k) // remainder kept here, see interleaveAvx2
+    {
+        re[k] = x[2 * k] * s;
+        im[k] = x[2 * k + 1] * s;
+    }
+}
+
+const Kernels avx2Kernels{convAvx2, zvmaAvx2, interleaveAvx2, deinterleaveAvx2};
 
 bool cpuHasAvx2Fma()
 {

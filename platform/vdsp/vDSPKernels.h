@@ -1,6 +1,7 @@
-// The two hot loops of the vector-math layer (direct convolution and complex multiply-add),
-// with one implementation per instruction set. The best one the CPU supports is chosen on first
-// use; tests select each available one in turn so that every path that can run is checked.
+// The hot loops of the vector-math layer (direct convolution, complex multiply-add, and the
+// interleaving around every transform), with one implementation per instruction set. The best one the CPU
+// supports is chosen on first use; tests select each available one in turn so that every path that can run is
+// checked.
 #pragma once
 
 namespace kestralune::vdsp
@@ -19,10 +20,17 @@ using ConvFn = void (*)(const float* a, const float* f, long fstep, float* c, lo
 using ZvmaFn = void (*)(const float* ar, const float* ai, const float* br, const float* bi, const float* cr,
                         const float* ci, float* dr, float* di, long n);
 
+// x[2k] = re[k], x[2k + 1] = im[k], for k < n.
+using InterleaveFn = void (*)(const float* re, const float* im, float* x, long n);
+// re[k] = x[2k] * s, im[k] = x[2k + 1] * s, for k < n.
+using DeinterleaveFn = void (*)(const float* x, float* re, float* im, long n, float s);
+
 struct Kernels
 {
     ConvFn conv;
     ZvmaFn zvma;
+    InterleaveFn interleave;
+    DeinterleaveFn deinterleave;
 };
 
 const Kernels& kernels();

@@ -36,6 +36,28 @@ std::vector<float> randomVector(size_t n, uint32_t seed)
     return v;
 }
 
+// Runs body once per instruction-set path this machine can run (once where the platform's own
+// library does the work), then restores the path in use.
+template <typename Body> void forEachPath(Body body)
+{
+#if defined(__APPLE__)
+    body();
+#else
+    using kestralune::vdsp::Path;
+    const Path original = kestralune::vdsp::activePath();
+    int ran = 0;
+    for (Path p : {Path::Generic, Path::Sse2, Path::Avx2Fma})
+    {
+        if (!kestralune::vdsp::selectPath(p)) continue;
+        SCOPED_TRACE(kestralune::vdsp::pathName(p));
+        body();
+        ++ran;
+    }
+    kestralune::vdsp::selectPath(original);
+    EXPECT_GE(ran, 2); // the portable path and at least one vector path
+#endif
+}
+
 // Plain DFT in double: X[k] = sum x[n] e^{-2 pi i k n / N}, k = 0 .. N/2.
 std::vector<std::complex<double>> referenceDft(const std::vector<float>& x)
 {
@@ -99,38 +121,42 @@ FFTSetup PackedFft::setup = nullptr;
 
 TEST_F(PackedFft, ForwardIsTwiceTheDftPackedWithNyquistInElementZero)
 {
-    ASSERT_NE(setup, nullptr);
-    // One setup of log2 size 12 serves every smaller size.
-    for (int log2n : {1, 2, 3, 8, 11, 12})
-    {
-        SCOPED_TRACE(log2n);
-        const size_t n = size_t(1) << log2n;
-        const auto x = randomVector(n, 100 + log2n);
-        const auto ref = referenceDft(x);
-
-        // Guard values after the caller's n / 2 elements must survive (FFTW writes n / 2 + 1 bins).
-        Split z(n / 2 + 4, 7.0f);
-        DSPSplitComplex v = z.view();
-        vDSP_ctoz(reinterpret_cast<const DSPComplex*>(x.data()), 2, &v, 1, n / 2);
-        vDSP_fft_zrip(setup, &v, 1, log2n, kFFTDirection_Forward);
-
-        double scale = 0.0;
-        for (auto& c : ref)
-            scale = std::max(scale, std::abs(c));
-        const double tol = 2e-6 * scale * log2n;
-        EXPECT_NEAR(z.re[0], 2.0 * ref[0].real(), tol);
-        EXPECT_NEAR(z.im[0], 2.0 * ref[n / 2].real(), tol);
-        for (size_t k = 1; k < n / 2; ++k)
+    forEachPath(
+        [&]
         {
-            ASSERT_NEAR(z.re[k], 2.0 * ref[k].real(), tol) << "bin " << k;
-            ASSERT_NEAR(z.im[k], 2.0 * ref[k].imag(), tol) << "bin " << k;
-        }
-        for (size_t k = n / 2; k < n / 2 + 4; ++k)
-        {
-            EXPECT_EQ(z.re[k], 7.0f);
-            EXPECT_EQ(z.im[k], 7.0f);
-        }
-    }
+            ASSERT_NE(setup, nullptr);
+            // One setup of log2 size 12 serves every smaller size.
+            for (int log2n : {1, 2, 3, 8, 11, 12})
+            {
+                SCOPED_TRACE(log2n);
+                const size_t n = size_t(1) << log2n;
+                const auto x = randomVector(n, 100 + log2n);
+                const auto ref = referenceDft(x);
+
+                // Guard values after the caller's n / 2 elements must survive (FFTW writes n / 2 + 1 bins).
+                Split z(n / 2 + 4, 7.0f);
+                DSPSplitComplex v = z.view();
+                vDSP_ctoz(reinterpret_cast<const DSPComplex*>(x.data()), 2, &v, 1, n / 2);
+                vDSP_fft_zrip(setup, &v, 1, log2n, kFFTDirection_Forward);
+
+                double scale = 0.0;
+                for (auto& c : ref)
+                    scale = std::max(scale, std::abs(c));
+                const double tol = 2e-6 * scale * log2n;
+                EXPECT_NEAR(z.re[0], 2.0 * ref[0].real(), tol);
+                EXPECT_NEAR(z.im[0], 2.0 * ref[n / 2].real(), tol);
+                for (size_t k = 1; k < n / 2; ++k)
+                {
+                    ASSERT_NEAR(z.re[k], 2.0 * ref[k].real(), tol) << "bin " << k;
+                    ASSERT_NEAR(z.im[k], 2.0 * ref[k].imag(), tol) << "bin " << k;
+                }
+                for (size_t k = n / 2; k < n / 2 + 4; ++k)
+                {
+                    EXPECT_EQ(z.re[k], 7.0f);
+                    EXPECT_EQ(z.im[k], 7.0f);
+                }
+            }
+        });
 }
 
 TEST_F(PackedFft, InverseIsThePlainSumOfThePackedSpectrum)
@@ -139,85 +165,98 @@ TEST_F(PackedFft, InverseIsThePlainSumOfThePackedSpectrum)
     {
         SCOPED_TRACE(log2n);
         const size_t n = size_t(1) << log2n, half = n / 2;
-        Split y(half);
-        y.re = randomVector(half, 200 + log2n);
-        y.im = randomVector(half, 300 + log2n);
+        const auto specRe = randomVector(half, 200 + log2n), specIm = randomVector(half, 300 + log2n);
 
         // y[t] = DC + Nyquist (-1)^t + 2 Re sum_{k=1}^{N/2-1} Y[k] e^{2 pi i k t / N}
         std::vector<double> ref(n);
         for (size_t t = 0; t < n; ++t)
         {
-            double s = y.re[0] + ((t % 2) ? -y.im[0] : y.im[0]);
+            double s = specRe[0] + ((t % 2) ? -specIm[0] : specIm[0]);
             for (size_t k = 1; k < half; ++k)
             {
                 const double ph = 2.0 * pi * double((k * t) % n) / double(n);
-                s += 2.0 * (y.re[k] * std::cos(ph) - y.im[k] * std::sin(ph));
+                s += 2.0 * (specRe[k] * std::cos(ph) - specIm[k] * std::sin(ph));
             }
             ref[t] = s;
         }
 
-        DSPSplitComplex v = y.view();
-        vDSP_fft_zrip(setup, &v, 1, log2n, kFFTDirection_Inverse);
-        std::vector<float> out(n);
-        vDSP_ztoc(&v, 1, reinterpret_cast<DSPComplex*>(out.data()), 2, half);
-        const double tol = 1e-5 * double(n);
-        for (size_t t = 0; t < n; ++t)
-            ASSERT_NEAR(out[t], ref[t], tol) << "sample " << t;
+        forEachPath(
+            [&]
+            {
+                Split y(half);
+                y.re = specRe;
+                y.im = specIm;
+                DSPSplitComplex v = y.view();
+                vDSP_fft_zrip(setup, &v, 1, log2n, kFFTDirection_Inverse);
+                std::vector<float> out(n);
+                vDSP_ztoc(&v, 1, reinterpret_cast<DSPComplex*>(out.data()), 2, half);
+                const double tol = 1e-5 * double(n);
+                for (size_t t = 0; t < n; ++t)
+                    ASSERT_NEAR(out[t], ref[t], tol) << "sample " << t;
+            });
     }
 }
 
 TEST_F(PackedFft, RoundTripGivesTwoNTimesTheInput)
 {
-    for (int log2n : {8, 11, 12})
-    {
-        SCOPED_TRACE(log2n);
-        const size_t n = size_t(1) << log2n;
-        const auto x = randomVector(n, 400 + log2n);
-        Split z = packedForward(setup, x, log2n);
-        DSPSplitComplex v = z.view();
-        vDSP_fft_zrip(setup, &v, 1, log2n, kFFTDirection_Inverse);
-        std::vector<float> out(n);
-        vDSP_ztoc(&v, 1, reinterpret_cast<DSPComplex*>(out.data()), 2, n / 2);
-        for (size_t t = 0; t < n; ++t)
-            ASSERT_NEAR(out[t], 2.0 * double(n) * x[t], 2e-5 * double(n)) << "sample " << t;
-    }
+    forEachPath(
+        [&]
+        {
+            for (int log2n : {8, 11, 12})
+            {
+                SCOPED_TRACE(log2n);
+                const size_t n = size_t(1) << log2n;
+                const auto x = randomVector(n, 400 + log2n);
+                Split z = packedForward(setup, x, log2n);
+                DSPSplitComplex v = z.view();
+                vDSP_fft_zrip(setup, &v, 1, log2n, kFFTDirection_Inverse);
+                std::vector<float> out(n);
+                vDSP_ztoc(&v, 1, reinterpret_cast<DSPComplex*>(out.data()), 2, n / 2);
+                for (size_t t = 0; t < n; ++t)
+                    ASSERT_NEAR(out[t], 2.0 * double(n) * x[t], 2e-5 * double(n)) << "sample " << t;
+            }
+        });
 }
 
 // The engine's convolution recipe: both spectra forward, DC and Nyquist multiplied as reals,
 // the other bins through vDSP_zvma, inverse: 4N times the circular convolution.
 TEST_F(PackedFft, SpectralProductGivesFourNTimesTheCircularConvolution)
 {
-    for (int log2n : {8, 12})
-    {
-        SCOPED_TRACE(log2n);
-        const size_t n = size_t(1) << log2n, half = n / 2;
-        const auto x = randomVector(n, 500 + log2n);
-        auto h = randomVector(n, 600 + log2n);
-        std::fill(h.begin() + n / 3, h.end(), 0.0f);
+    forEachPath(
+        [&]
+        {
+            for (int log2n : {8, 12})
+            {
+                SCOPED_TRACE(log2n);
+                const size_t n = size_t(1) << log2n, half = n / 2;
+                const auto x = randomVector(n, 500 + log2n);
+                auto h = randomVector(n, 600 + log2n);
+                std::fill(h.begin() + n / 3, h.end(), 0.0f);
 
-        Split xs = packedForward(setup, x, log2n);
-        Split hs = packedForward(setup, h, log2n);
-        Split acc(half);
-        acc.re[0] = xs.re[0] * hs.re[0];
-        acc.im[0] = xs.im[0] * hs.im[0];
-        DSPSplitComplex a{xs.re.data() + 1, xs.im.data() + 1}, b{hs.re.data() + 1, hs.im.data() + 1},
-            d{acc.re.data() + 1, acc.im.data() + 1};
-        vDSP_zvma(&a, 1, &b, 1, &d, 1, &d, 1, half - 1);
-        DSPSplitComplex v = acc.view();
-        vDSP_fft_zrip(setup, &v, 1, log2n, kFFTDirection_Inverse);
-        std::vector<float> out(n);
-        vDSP_ztoc(&v, 1, reinterpret_cast<DSPComplex*>(out.data()), 2, half);
+                Split xs = packedForward(setup, x, log2n);
+                Split hs = packedForward(setup, h, log2n);
+                Split acc(half);
+                acc.re[0] = xs.re[0] * hs.re[0];
+                acc.im[0] = xs.im[0] * hs.im[0];
+                DSPSplitComplex a{xs.re.data() + 1, xs.im.data() + 1}, b{hs.re.data() + 1, hs.im.data() + 1},
+                    d{acc.re.data() + 1, acc.im.data() + 1};
+                vDSP_zvma(&a, 1, &b, 1, &d, 1, &d, 1, half - 1);
+                DSPSplitComplex v = acc.view();
+                vDSP_fft_zrip(setup, &v, 1, log2n, kFFTDirection_Inverse);
+                std::vector<float> out(n);
+                vDSP_ztoc(&v, 1, reinterpret_cast<DSPComplex*>(out.data()), 2, half);
 
-        std::vector<double> ref(n, 0.0);
-        for (size_t t = 0; t < n; ++t)
-            for (size_t k = 0; k < n; ++k)
-                ref[(t + k) % n] += double(x[t]) * h[k];
-        double scale = 0.0;
-        for (double r : ref)
-            scale = std::max(scale, std::fabs(r));
-        for (size_t t = 0; t < n; ++t)
-            ASSERT_NEAR(out[t] / (4.0 * double(n)), ref[t], 1e-5 * scale) << "sample " << t;
-    }
+                std::vector<double> ref(n, 0.0);
+                for (size_t t = 0; t < n; ++t)
+                    for (size_t k = 0; k < n; ++k)
+                        ref[(t + k) % n] += double(x[t]) * h[k];
+                double scale = 0.0;
+                for (double r : ref)
+                    scale = std::max(scale, std::fabs(r));
+                for (size_t t = 0; t < n; ++t)
+                    ASSERT_NEAR(out[t] / (4.0 * double(n)), ref[t], 1e-5 * scale) << "sample " << t;
+            }
+        });
 }
 
 TEST_F(PackedFft, SizesBeyondTheSetupAndOtherRadicesAreRefused)
@@ -297,37 +336,44 @@ TEST(SetupLifetime, SetupsMadeAndDestroyedOnSeveralThreadsWork)
 
 TEST(SplitCopies, CtozPutsEvenSamplesInRealPartsAndZtocUndoesIt)
 {
-    const auto x = randomVector(64, 900);
-    Split z(32);
-    DSPSplitComplex v = z.view();
-    vDSP_ctoz(reinterpret_cast<const DSPComplex*>(x.data()), 2, &v, 1, 32);
-    for (size_t k = 0; k < 32; ++k)
-    {
-        EXPECT_EQ(z.re[k], x[2 * k]);
-        EXPECT_EQ(z.im[k], x[2 * k + 1]);
-    }
-    std::vector<float> back(64, 0.0f);
-    vDSP_ztoc(&v, 1, reinterpret_cast<DSPComplex*>(back.data()), 2, 32);
-    EXPECT_EQ(back, x);
+    forEachPath(
+        [&]
+        {
+            // 29 pairs: whole vectors and a remainder on every path; the guard values stay.
+            const auto x = randomVector(64, 900);
+            Split z(32, 7.0f);
+            DSPSplitComplex v = z.view();
+            vDSP_ctoz(reinterpret_cast<const DSPComplex*>(x.data()), 2, &v, 1, 29);
+            for (size_t k = 0; k < 32; ++k)
+            {
+                EXPECT_EQ(z.re[k], k < 29 ? x[2 * k] : 7.0f);
+                EXPECT_EQ(z.im[k], k < 29 ? x[2 * k + 1] : 7.0f);
+            }
+            std::vector<float> back(64, 0.0f);
+            vDSP_ztoc(&v, 1, reinterpret_cast<DSPComplex*>(back.data()), 2, 29);
+            EXPECT_EQ(std::vector<float>(back.begin(), back.begin() + 58),
+                      std::vector<float>(x.begin(), x.begin() + 58));
+            EXPECT_EQ(back[58], 0.0f);
 
-    // Other strides: every fourth float pair into every second split element.
-    Split w(20, -1.0f);
-    DSPSplitComplex wv = w.view();
-    vDSP_ctoz(reinterpret_cast<const DSPComplex*>(x.data()), 4, &wv, 2, 10);
-    for (size_t k = 0; k < 10; ++k)
-    {
-        EXPECT_EQ(w.re[2 * k], x[4 * k]);
-        EXPECT_EQ(w.im[2 * k], x[4 * k + 1]);
-        EXPECT_EQ(w.re[2 * k + 1], -1.0f);
-    }
-    std::vector<float> back2(40, 5.0f);
-    vDSP_ztoc(&wv, 2, reinterpret_cast<DSPComplex*>(back2.data()), 4, 10);
-    for (size_t k = 0; k < 10; ++k)
-    {
-        EXPECT_EQ(back2[4 * k], x[4 * k]);
-        EXPECT_EQ(back2[4 * k + 1], x[4 * k + 1]);
-        EXPECT_EQ(back2[4 * k + 2], 5.0f);
-    }
+            // Other strides: every fourth float pair into every second split element.
+            Split w(20, -1.0f);
+            DSPSplitComplex wv = w.view();
+            vDSP_ctoz(reinterpret_cast<const DSPComplex*>(x.data()), 4, &wv, 2, 10);
+            for (size_t k = 0; k < 10; ++k)
+            {
+                EXPECT_EQ(w.re[2 * k], x[4 * k]);
+                EXPECT_EQ(w.im[2 * k], x[4 * k + 1]);
+                EXPECT_EQ(w.re[2 * k + 1], -1.0f);
+            }
+            std::vector<float> back2(40, 5.0f);
+            vDSP_ztoc(&wv, 2, reinterpret_cast<DSPComplex*>(back2.data()), 4, 10);
+            for (size_t k = 0; k < 10; ++k)
+            {
+                EXPECT_EQ(back2[4 * k], x[4 * k]);
+                EXPECT_EQ(back2[4 * k + 1], x[4 * k + 1]);
+                EXPECT_EQ(back2[4 * k + 2], 5.0f);
+            }
+        });
 }
 
 TEST(Vsmul, ScalesInPlaceAndWithStrides)
@@ -352,30 +398,6 @@ TEST(Vsmul, ScalesInPlaceAndWithStrides)
 // ---- The hot loops, on every instruction-set path this machine can run --------------------------
 
 #if !defined(__APPLE__)
-using kestralune::vdsp::Path;
-
-class EveryPath : public ::testing::Test
-{
-  protected:
-    void SetUp() override { original = kestralune::vdsp::activePath(); }
-    void TearDown() override { kestralune::vdsp::selectPath(original); }
-
-    template <typename Body> void forEachPath(Body body)
-    {
-        int ran = 0;
-        for (Path p : {Path::Generic, Path::Sse2, Path::Avx2Fma})
-        {
-            if (!kestralune::vdsp::selectPath(p)) continue;
-            SCOPED_TRACE(kestralune::vdsp::pathName(p));
-            body();
-            ++ran;
-        }
-        EXPECT_GE(ran, 1);
-    }
-
-    Path original = Path::Generic;
-};
-
 // Memory whose end touches an inaccessible page: reading or writing one float too far crashes.
 class GuardedBuffer
 {
@@ -399,7 +421,7 @@ class GuardedBuffer
     float* ptr = nullptr;
 };
 
-TEST_F(EveryPath, ConvWithReversedFilterIsAConvolution)
+TEST(HotLoops, ConvWithReversedFilterIsAConvolution)
 {
     forEachPath(
         [&]
@@ -430,7 +452,7 @@ TEST_F(EveryPath, ConvWithReversedFilterIsAConvolution)
         });
 }
 
-TEST_F(EveryPath, ConvForwardAndStridedIsACorrelation)
+TEST(HotLoops, ConvForwardAndStridedIsACorrelation)
 {
     forEachPath(
         [&]
@@ -459,7 +481,7 @@ TEST_F(EveryPath, ConvForwardAndStridedIsACorrelation)
         });
 }
 
-TEST_F(EveryPath, ZvmaIsAComplexMultiplyAdd)
+TEST(HotLoops, ZvmaIsAComplexMultiplyAdd)
 {
     forEachPath(
         [&]
