@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 namespace
 {
@@ -72,7 +73,8 @@ extern "C"
         if (radix != kFFTRadix2 || log2n < 1 || log2n > static_cast<vDSP_Length>(maxLog2n)) return nullptr;
 
         makePlannerThreadSafe();
-        auto* setup = new OpaqueFFTSetup;
+        auto* setup = new (std::nothrow) OpaqueFFTSetup;
+        if (setup == nullptr) return nullptr;
         setup->log2n = static_cast<int>(log2n);
 
         // Plans are made on arrays aligned like the stack arrays they later run on, so that FFTW's
