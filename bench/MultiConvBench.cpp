@@ -1,6 +1,6 @@
 // A 4-output convolver with a 4800-tap response fed 128-sample blocks, beside the same block's
 // maths (direct head, one forward transform, the partition multiply-adds, one inverse per output)
-// done alone on the same arrays. Counter: ns_per_sample.
+// done alone on the same arrays. Counter: per_sample (time per input sample).
 #include "MultiConv.h"
 
 #include <benchmark/benchmark.h>
@@ -48,8 +48,8 @@ void prepare(psy::MultiConv& mc)
 
 void perSample(benchmark::State& state)
 {
-    state.counters["ns_per_sample"] = benchmark::Counter(
-        double(B) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_sample"] = benchmark::Counter(
+        double(B), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void Convolver(benchmark::State& state)

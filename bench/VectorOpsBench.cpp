@@ -1,7 +1,7 @@
 // Cost of the vector-math layer's calls as the engine makes them, beside the plain FFTW calls the
 // transforms wrap. The hot loops run on every instruction-set path (label); the transforms on the
-// path the layer picks for this CPU. Counters: ns_per_call (one transform or one call),
-// ns_per_bin (complex multiply-add), ns_per_output (one output of a 128-tap convolution).
+// path the layer picks for this CPU. Counters (time): per_call (one transform or one call),
+// per_bin (complex multiply-add), per_output (one output of a 128-tap convolution).
 #include "VectorOps.h"
 
 #include <benchmark/benchmark.h>
@@ -49,9 +49,8 @@ FFTSetup sharedSetup()
 
 void perCall(benchmark::State& state, double callsPerIteration = 1.0)
 {
-    state.counters["ns_per_call"] =
-        benchmark::Counter(callsPerIteration * 1e-9,
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_call"] = benchmark::Counter(
+        callsPerIteration, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // ---- Packed real FFT through the layer, used as the engine uses it ------------------------------
@@ -222,8 +221,8 @@ void Zvma(benchmark::State& state)
         vDSP_zvma(&a, 1, &b, 1, &c, 1, &c, 1, n);
         benchmark::ClobberMemory();
     }
-    state.counters["ns_per_bin"] = benchmark::Counter(
-        double(n) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_bin"] = benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                                  benchmark::Counter::kInvert);
 }
 
 void Conv(benchmark::State& state)
@@ -238,8 +237,8 @@ void Conv(benchmark::State& state)
         vDSP_conv(sig.data(), 1, filter.data() + taps - 1, -1, out.data(), 1, n, taps);
         benchmark::ClobberMemory();
     }
-    state.counters["ns_per_output"] = benchmark::Counter(
-        double(n) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_output"] = benchmark::Counter(
+        double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The two copies around every transform: n / 2 pairs interleaved, then split again with a scale.
