@@ -213,11 +213,13 @@ TEST_F(MultiConvTest, AllZeroChannelsGiveExactZeros)
     const Signals rows{randomVector(400, 6), std::vector<float>(400, 0.0f), randomVector(400, 7)};
     load(mc, rows, 0);
     EXPECT_EQ(mc.slots[0].zeroCh, (std::vector<uint8_t>{0, 1, 0}));
-    // Zero head but a non-zero later partition still counts as a live channel.
+    // A zero head with a non-zero later partition is a live channel, and a NaN is not zero.
     Signals late(3, std::vector<float>(400, 0.0f));
+    late[0][200] = std::numeric_limits<float>::quiet_NaN();
     late[2][390] = 0.5f;
     load(mc, late, 1);
-    EXPECT_EQ(mc.slots[1].zeroCh, (std::vector<uint8_t>{1, 1, 0}));
+    EXPECT_EQ(mc.slots[1].zeroCh, (std::vector<uint8_t>{0, 1, 0}));
+    EXPECT_EQ(mc.slots[1].zeroPart[1], 0);
     EXPECT_EQ(mc.slots[1].zeroPart[2 * mc.numParts + 3], 0);
     EXPECT_EQ(mc.slots[1].zeroPart[2 * mc.numParts + 1], 1);
 
