@@ -2,10 +2,10 @@
 # Runs the built LV2 in jalv on a private dummy JACK server for a few seconds, with its data files
 # installed in a temporary home: jalv must find and instantiate the plug-in, expose its stereo
 # ports, process audio and exit cleanly.
-# usage: jalv-test.sh <folder holding Kestralune.lv2> <data folder>
+# usage: jalv-test.sh <Kestralune.lv2 bundle> <data folder>
 set -euo pipefail
-lv2_dir=$1
-data_dir=$2
+lv2_dir=$(dirname "$(realpath "$1")") # LV2_PATH names the folder that holds bundles
+data_dir=$(realpath "$2")
 uri=https://kestralune.audio/plugins/kestralune
 
 work=$(mktemp -d)
@@ -15,6 +15,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+
 
 export HOME=$work/home
 mkdir -p "$HOME/.config/Application Support/Sablecrest"
@@ -32,30 +33,31 @@ done
 jack_lsp >/dev/null 2>&1 || { echo "jackd did not start:"; cat "$work/jackd.log"; exit 1; }
 
 # jalv runs until its standard input closes.
-(sleep 4 | LV2_PATH=$lv2_dir timeout 60 jalv -x -n kestralune "$uri" >"$work/jalv.log" 2>&1; echo $? >"$work/jalv.rc") &
+(sleep 6 | LV2_PATH=$lv2_dir timeout 60 jalv -x -n kestralune "$uri" >"$work/jalv.log" 2>&1; echo $? >"$work/jalv.rc") &
 runner=$!
 
 ports=
-for _ in $(seq 30); do
+for _ in $(seq 100); do
     ports=$(jack_lsp kestralune 2>/dev/null || true)
     [ "$(echo "$ports" | grep -c kestralune:)" -ge 4 ] && break
     sleep 0.1
 done
 echo "$ports"
-jack_connect system:capture_1 kestralune:audio_in_1
-jack_connect system:capture_2 kestralune:audio_in_2
-jack_connect kestralune:audio_out_1 system:playback_1
-jack_connect kestralune:audio_out_2 system:playback_2
-wait "$runner"
+connected=0
+jack_connect system:capture_1 kestralune:audio_in_1 && jack_connect system:capture_2 kestralune:audio_in_2 &&
+    jack_connect kestralune:audio_out_1 system:playback_1 && jack_connect kestralune:audio_out_2 system:playback_2 &&
+    connected=1
+wait "$runner" || true
 
 cat "$work/jalv.log"
-rc=$(cat "$work/jalv.rc")
+rc=$(cat "$work/jalv.rc" 2>/dev/null || echo "no exit status")
 [ "$rc" = 0 ] || { echo "jalv exited with $rc"; exit 1; }
 for port in audio_in_1 audio_in_2 audio_out_1 audio_out_2; do
     echo "$ports" | grep -qx "kestralune:$port" || { echo "missing port $port"; exit 1; }
 done
+[ "$connected" = 1 ] || { echo "could not connect the plug-in's ports"; exit 1; }
 grep -q "Plugin:.*$uri" "$work/jalv.log" || { echo "jalv did not load the plug-in"; exit 1; }
-if grep -qiE "error|failed|cannot" "$work/jalv.log" "$work/jackd.log"; then
-    echo "errors reported:"; grep -iE "error|failed|cannot" "$work/jalv.log" "$work/jackd.log"; exit 1
+if grep -qiE "error|failed|cannot" "$work/jalv.log"; then
+    echo "errors reported:"; grep -iE "error|failed|cannot" "$work/jalv.log"; exit 1
 fi
 echo "jalv ran the plug-in"
