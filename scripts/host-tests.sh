@@ -18,7 +18,7 @@ if [ -z "${DISPLAY:-}" ]; then
         if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=$n; break; fi
     done
     [ -n "$display" ] || { echo "no free X display number"; exit 1; }
-    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
     xvfb_pid=$!
     export DISPLAY=":$display"
     for _ in $(seq 100); do
@@ -27,7 +27,8 @@ if [ -z "${DISPLAY:-}" ]; then
     done
     xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start"; exit 1; }
     # JUCE looks these atoms up without creating them; without a window manager they do not
-    # exist and its first window fails with BadAtom. Interning them is enough.
+    # exist and its first window fails with BadAtom. Interning them is enough; -noreset keeps
+    # them, since the server otherwise resets whenever its last client disconnects.
     i=0
     for atom in WM_PROTOCOLS WM_DELETE_WINDOW WM_TAKE_FOCUS WM_STATE WM_CHANGE_STATE \
         _NET_WM_STATE _NET_WM_STATE_FULLSCREEN _NET_WM_STATE_HIDDEN _NET_WM_PING _NET_WM_WINDOW_TYPE \

@@ -292,6 +292,28 @@ TEST_P(HostedPlugin, StateRestoresInAFreshInstanceAndAForeignBlobIsIgnored)
             << names[i];
 }
 
+TEST_P(HostedPlugin, EditorOpensInAWindow)
+{
+    if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display (scripts/host-tests.sh starts one)";
+    auto plugin = load();
+    ASSERT_NE(plugin, nullptr);
+    ASSERT_TRUE(plugin->hasEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> editor(plugin->createEditorIfNeeded());
+    ASSERT_NE(editor, nullptr);
+    {
+        juce::DocumentWindow window("Kestralune", juce::Colours::black, 0);
+        window.setContentNonOwned(editor.get(), true);
+        window.setVisible(true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(500);
+        EXPECT_TRUE(window.isOnDesktop());
+        EXPECT_GT(editor->getWidth(), 100);
+        EXPECT_GT(editor->getHeight(), 100);
+        window.clearContentComponent();
+    }
+    editor.reset();
+}
+
 TEST(HostedFormats, Vst3AndLv2RenderIdentically)
 {
     installUserData();
