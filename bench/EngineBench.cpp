@@ -145,8 +145,10 @@ struct Split
     DSPSplitComplex at(std::size_t off) { return {re.data() + off, im.data() + off}; }
 };
 
-// Seconds of CPU for one late block (blockLen samples) of the engine's steady-state arithmetic.
-double floorSeconds(Engine& e, FloorWork& w, int repeats)
+// Seconds of CPU for one late block (blockLen samples) of the engine's steady-state arithmetic. The
+// multiply-adds read the engine's own partition spectra and input rings (the late ones stream through
+// memory, as in the engine); results go to private accumulators, so the engine is left as it was.
+double floorSeconds(Engine& e, FloorWork& w, int repeats, bool partitionMajor)
 {
     const psy::Fft& fft = e.sharedData()->fft;
     const psy::LateIr& late = e.sharedData()->late;
@@ -156,29 +158,44 @@ double floorSeconds(Engine& e, FloorWork& w, int repeats)
 
     std::vector<float> in(4096 + 512, 0.1f), out(4096, 0.0f);
     Split win(2048), acc(2048);
-    Split lateRing(std::size_t(nIn) * std::size_t(P) * std::size_t(B));
-    for (std::size_t i = 0; i < lateRing.re.size(); ++i)
-        lateRing.re[i] = lateRing.im[i] = float(i % 7) * 0.01f;
 
+    // The work the engine does in steady state, read from its flags.
+    struct Used
+    {
+        const float *ringRe, *ringIm, *partRe, *partIm;
+    };
+    std::vector<std::vector<Used>> convMacs; // per output channel that sounds: its partition products
+    std::vector<const float*> heads;
     w = FloorWork{};
     for (int i = 0; i < 6; ++i)
     {
         const psy::MultiConv& m = A::mc(e, i);
         const psy::MultiConv::Slot& s = m.slots[m.cur];
-        w.fwd256 += m.numParts >= 2;
+        const int Pm = m.numParts;
+        w.fwd256 += Pm >= 2;
         for (int c = 0; c < m.numOut; ++c)
         {
             if (s.zeroCh[std::size_t(c)]) continue;
-            ++w.headFir;
-            int used = 0;
-            for (int p = 1; p < m.numParts; ++p)
-                used += s.zeroPart[std::size_t(c * m.numParts + p)] == 0;
-            w.mac128 += used;
-            w.inv256 += used > 0;
+            heads.push_back(s.head.data() + std::size_t(c) * 128);
+            std::vector<Used> used;
+            for (int p = 1; p < Pm; ++p)
+                if (s.zeroPart[std::size_t(c * Pm + p)] == 0)
+                {
+                    const std::size_t pe = std::size_t(c * Pm + p) * 128, re = std::size_t(p % Pm) * 128;
+                    used.push_back({m.ringRe.data() + re, m.ringIm.data() + re, s.partRe.data() + pe,
+                                    s.partIm.data() + pe});
+                }
+            w.mac128 += int(used.size());
+            w.inv256 += !used.empty();
+            convMacs.push_back(std::move(used));
         }
     }
+    w.headFir = int(heads.size());
+    std::vector<const float*> firs;
     for (int f = 0; f < fb.numFilters; ++f)
-        w.firFilters += fb.nonzero[fb.cur][std::size_t(f)] != 0;
+        if (fb.nonzero[fb.cur][std::size_t(f)] != 0)
+            firs.push_back(fb.coef[fb.cur].data() + std::size_t(f) * std::size_t(fb.taps));
+    w.firFilters = int(firs.size());
     w.firTaps = fb.taps;
     w.fwdLate = nIn;
     for (int c = 0; c < nIn; ++c)
@@ -186,7 +203,16 @@ double floorSeconds(Engine& e, FloorWork& w, int repeats)
             w.macLate += late.zeroPart[std::size_t(c * P + p)] == 0;
     w.invLate = 2;
 
-    Split ring(std::size_t(64) * 128), part(std::size_t(64) * 128);
+    auto mac = [](const float* xr, const float* xi, const float* yr, const float* yi, Split& a, int bins)
+    {
+        a.re[0] += xr[0] * yr[0];
+        a.im[0] += xi[0] * yi[0];
+        DSPSplitComplex x{const_cast<float*>(xr + 1), const_cast<float*>(xi + 1)};
+        DSPSplitComplex y{const_cast<float*>(yr + 1), const_cast<float*>(yi + 1)};
+        DSPSplitComplex d = a.at(1);
+        vDSP_zvma(&x, 1, &y, 1, &d, 1, &d, 1, std::size_t(bins - 1));
+    };
+
     const int blocks = B / 128;
     auto once = [&]()
     {
@@ -198,28 +224,21 @@ double floorSeconds(Engine& e, FloorWork& w, int repeats)
                 vDSP_ctoz(reinterpret_cast<const DSPComplex*>(in.data()), 2, &z, 1, 128);
                 vDSP_fft_zrip(fft.setup, &z, 1, 8, kFFTDirection_Forward);
             }
-            for (int k = 0; k < w.mac128; ++k)
+            for (const auto& used : convMacs)
             {
-                DSPSplitComplex a = acc.at(0), x = ring.at(std::size_t(k % 64) * 128),
-                                y = part.at(std::size_t((k * 7) % 64) * 128);
-                a.realp[0] += x.realp[0] * y.realp[0];
-                a.imagp[0] += x.imagp[0] * y.imagp[0];
-                DSPSplitComplex a1 = acc.at(1), x1 = ring.at(std::size_t(k % 64) * 128 + 1),
-                                y1 = part.at(std::size_t((k * 7) % 64) * 128 + 1);
-                vDSP_zvma(&x1, 1, &y1, 1, &a1, 1, &a1, 1, 127);
-            }
-            for (int k = 0; k < w.inv256; ++k)
-            {
+                if (used.empty()) continue;
+                for (const Used& u : used)
+                    mac(u.ringRe, u.ringIm, u.partRe, u.partIm, acc, 128);
                 DSPSplitComplex a = acc.at(0);
                 vDSP_fft_zrip(fft.setup, &a, 1, 8, kFFTDirection_Inverse);
                 vDSP_ztoc(&a, 1, reinterpret_cast<DSPComplex*>(out.data()), 2, 128);
+                std::fill(acc.re.begin(), acc.re.begin() + 128, 0.0f);
+                std::fill(acc.im.begin(), acc.im.begin() + 128, 0.0f);
             }
-            for (int k = 0; k < w.headFir; ++k)
-                vDSP_conv(in.data(), 1, in.data() + 127, -1, out.data(), 1, 128, 128);
-            for (int k = 0; k < w.firFilters; ++k)
-                vDSP_conv(in.data(), 1,
-                          fb.coef[fb.cur].data() + std::size_t(k) * std::size_t(fb.taps) + fb.taps - 1, -1,
-                          out.data(), 1, 128, std::size_t(fb.taps));
+            for (const float* h : heads)
+                vDSP_conv(in.data(), 1, h + 127, -1, out.data(), 1, 128, 128);
+            for (const float* f : firs)
+                vDSP_conv(in.data(), 1, f + fb.taps - 1, -1, out.data(), 1, 128, std::size_t(fb.taps));
         }
         // The late block: input transforms, every partition against its window, two inverses.
         for (int c = 0; c < w.fwdLate; ++c)
@@ -228,20 +247,25 @@ double floorSeconds(Engine& e, FloorWork& w, int repeats)
             vDSP_ctoz(reinterpret_cast<const DSPComplex*>(in.data()), 2, &z, 1, std::size_t(B));
             vDSP_fft_zrip(fft.setup, &z, 1, std::size_t(late.log2n), kFFTDirection_Forward);
         }
-        for (int c = 0; c < nIn; ++c)
+        auto lateMac = [&](int c, int p)
+        {
+            const std::size_t off = std::size_t(c * P + p) * std::size_t(B);
+            if (!late.zeroPart[std::size_t(c * P + p)])
+                mac(lc.ringRe.data() + off, lc.ringIm.data() + off, late.re.data() + off,
+                    late.im.data() + off, acc, B);
+        };
+        if (partitionMajor) // the order in which the engine spreads them over the block
+        {
             for (int p = 1; p < P; ++p)
-            {
-                const std::size_t off = std::size_t(c * P + p) * std::size_t(B);
-                if (late.zeroPart[std::size_t(c * P + p)]) continue;
-                DSPSplitComplex x = lateRing.at(off);
-                DSPSplitComplex y{const_cast<float*>(late.re.data() + off),
-                                  const_cast<float*>(late.im.data() + off)};
-                DSPSplitComplex a = acc.at(0);
-                a.realp[0] += x.realp[0] * y.realp[0];
-                a.imagp[0] += x.imagp[0] * y.imagp[0];
-                DSPSplitComplex x1{x.realp + 1, x.imagp + 1}, y1{y.realp + 1, y.imagp + 1}, a1 = acc.at(1);
-                vDSP_zvma(&x1, 1, &y1, 1, &a1, 1, &a1, 1, std::size_t(B - 1));
-            }
+                for (int c = 0; c < nIn; ++c)
+                    lateMac(c, p);
+        }
+        else
+        {
+            for (int c = 0; c < nIn; ++c)
+                for (int p = 1; p < P; ++p)
+                    lateMac(c, p);
+        }
         for (int o = 0; o < w.invLate; ++o)
         {
             DSPSplitComplex a = acc.at(0);
@@ -256,7 +280,7 @@ double floorSeconds(Engine& e, FloorWork& w, int repeats)
     double best = 1e30;
     for (int r = 0; r < std::max(repeats, 1); ++r)
     {
-        const int n = 100;
+        const int n = 50;
         const double t0 = threadSeconds();
         for (int i = 0; i < n; ++i)
             once();
@@ -489,9 +513,12 @@ int main(int argc, char** argv)
             double steady, automated;
         };
         std::vector<Row> rows;
+        double floorMajor = 1e30;
         for (int block : {32, 128, 512, 1000})
         {
-            floorBlock = std::min(floorBlock, floorSeconds(e, w, opt.repeats));
+            render(e, rate, 512, false, 0.2, false); // back to the default parameters' responses
+            floorBlock = std::min(floorBlock, floorSeconds(e, w, opt.repeats, false));
+            floorMajor = std::min(floorMajor, floorSeconds(e, w, opt.repeats, true));
             Row r{block, 1e30, 1e30};
             for (int k = 0; k < opt.repeats; ++k)
             {
@@ -509,7 +536,10 @@ int main(int argc, char** argv)
             "(128 taps), %d FIRs (%d taps); per %d samples %d fwd + %d inv FFT%d, %d late MACs (%d bins)\n",
             w.fwd256, w.inv256, w.mac128, w.headFir, w.firFilters, w.firTaps, A::lateConv(e).blockLen,
             w.fwdLate, w.invLate, 2 * A::lateConv(e).blockLen, w.macLate, A::lateConv(e).blockLen - 1);
-        std::printf("floor cost: %.2f %% of one core\n", floorPercent);
+        std::printf(
+            "floor cost: %.2f %% of one core (late multiply-adds channel by channel); %.2f %% with them "
+            "partition by partition, as the engine walks them\n",
+            floorPercent, 100.0 * floorMajor / (A::lateConv(e).blockLen / rate));
         std::printf("%8s %14s %10s %16s %10s\n", "block", "steady %", "x floor", "automation %", "x floor");
         for (const Row& r : rows)
             std::printf("%8d %14.2f %10.2f %16.2f %10.2f\n", r.block, r.steady, r.steady / floorPercent,
