@@ -308,11 +308,21 @@ bool loadDataBuffer(Data& data, const uint8_t* buf, size_t size, const std::stri
         rowFloats += total;
         if (dims) *dims = e->dims;
         rows.assign(size_t(total), 0.0f);
-        std::vector<float> in(static_cast<size_t>(L));
-        for (uint64_t r = 0; r < nRows; ++r)
+        // Raw rows sit unaligned in the file buffer: copy them before use.
+        if (rs.sameRate || rs.intFactor)
         {
-            std::memcpy(in.data(), e->values + r * uint64_t(L) * 4, size_t(L) * 4);
-            rs.resampleRow(in.data(), L, rows.data() + r * uint64_t(lout));
+            std::vector<float> in(static_cast<size_t>(L));
+            for (uint64_t r = 0; r < nRows; ++r)
+            {
+                std::memcpy(in.data(), e->values + r * uint64_t(L) * 4, size_t(L) * 4);
+                rs.resampleRow(in.data(), L, rows.data() + r * uint64_t(lout));
+            }
+        }
+        else
+        {
+            std::vector<float> in(static_cast<size_t>(nRows * uint64_t(L)));
+            if (!in.empty()) std::memcpy(in.data(), e->values, in.size() * 4);
+            rs.resampleRows(in.data(), L, int64_t(nRows), rows.data());
         }
         length = int(lout);
         return true;
@@ -394,15 +404,17 @@ bool Data::load(const std::string& path, double workingRate, std::string& error)
         error = cannotOpen;
         return false;
     }
-    std::vector<uint8_t> buf(static_cast<size_t>(end));
+    // The read fills every byte, so the buffer is not zero-filled first.
+    const size_t size = size_t(end);
+    std::unique_ptr<uint8_t[]> buf(new uint8_t[size ? size : 1]);
     in.seekg(0);
-    if (!in || !in.read(reinterpret_cast<char*>(buf.data()), std::streamsize(buf.size())) ||
-        in.gcount() != std::streamsize(buf.size()))
+    if (!in || !in.read(reinterpret_cast<char*>(buf.get()), std::streamsize(size)) ||
+        in.gcount() != std::streamsize(size))
     {
         error = cannotOpen;
         return false;
     }
-    return detail::loadDataBuffer(*this, buf.data(), buf.size(), path, workingRate, error);
+    return detail::loadDataBuffer(*this, buf.get(), size, path, workingRate, error);
 }
 
 } // namespace psy

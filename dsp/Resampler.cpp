@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace psy
 {
@@ -56,17 +57,19 @@ int64_t RowResampler::outLength(int64_t L) const
 
 void RowResampler::resampleRow(const float* in, int L, float* out) const
 {
-    if (L < 1) return;
-    if (sameRate)
+    resampleRows(in, L, 1, out);
+}
+
+void RowResampler::resampleRows(const float* in, int L, int64_t nRows, float* out) const
+{
+    if (L < 1 || nRows < 1) return;
+    const int64_t lout = outLength(L);
+    if (sameRate || intFactor)
     {
-        for (int i = 0; i < L; ++i)
-            out[i] = in[i];
-        return;
-    }
-    if (intFactor)
-    {
-        for (int i = 0; i < L; ++i)
-            out[size_t(i) * size_t(k)] = in[i];
+        const int64_t step = sameRate ? 1 : k;
+        for (int64_t r = 0; r < nRows; ++r)
+            for (int64_t i = 0; i < L; ++i)
+                out[r * lout + i * step] = in[r * L + i];
         return;
     }
     const double* table = kernel.table.data();
@@ -79,7 +82,19 @@ void RowResampler::resampleRow(const float* in, int L, float* out) const
         if (i0 + 1 < tableSize) return table[i0] + (table[i0 + 1] - table[i0]) * (y - double(i0));
         return 0.0;
     };
-    const int64_t lout = outLength(L);
+
+    // Every row of a key shares the tap positions, so the weights of an output tap are computed once
+    // and applied to blocks of rows stored tap-major; each row still sums its products in tap order.
+    constexpr int64_t block = 8;
+    const int64_t nBlocks = (nRows + block - 1) / block;
+    std::vector<float> tin(size_t(nBlocks * block) * size_t(L), 0.0f);
+    for (int64_t r = 0; r < nRows; ++r)
+    {
+        float* dst = tin.data() + (r / block) * block * L + r % block;
+        for (int64_t i = 0; i < L; ++i)
+            dst[i * block] = in[r * L + i];
+    }
+    std::vector<double> wbuf(size_t(2.0 * hw) + 3);
     for (int64_t j = 0; j < lout; ++j)
     {
         const double t = double(j) / ratio;
@@ -87,28 +102,45 @@ void RowResampler::resampleRow(const float* in, int L, float* out) const
         const int64_t hi = std::min<int64_t>(int64_t(std::floor(t + hw)), L - 1);
         // Here |t - i| <= hw, so the table index stays below floor(1024 hw) + 2 and the table's
         // three spare entries make the range test of w unnecessary.
-        double acc = 0;
         for (int64_t i = lo; i <= hi; ++i)
         {
             const double y = 1024.0 * std::fabs(t - double(i));
             const int64_t i0 = int64_t(y);
-            acc += double(in[i]) * (table[i0] + (table[i0 + 1] - table[i0]) * (y - double(i0)));
+            wbuf[size_t(i - lo)] = table[i0] + (table[i0 + 1] - table[i0]) * (y - double(i0));
         }
-        out[j] = float(acc / ratio);
+        for (int64_t b = 0; b < nBlocks; ++b)
+        {
+            double acc[block] = {};
+            const float* x = tin.data() + b * block * L;
+            for (int64_t i = lo; i <= hi; ++i)
+            {
+                const double wi = wbuf[size_t(i - lo)];
+                for (int64_t r = 0; r < block; ++r)
+                    acc[r] += double(x[i * block + r]) * wi;
+            }
+            for (int64_t r = 0; r < block && b * block + r < nRows; ++r)
+                out[(b * block + r) * lout + j] = float(acc[r] / ratio);
+        }
     }
     // Taps that would fall before time 0 are folded into the first tap.
     const int nPre = int(std::ceil(ratio * hw));
     if (nPre > 0)
     {
-        double pre = 0;
+        std::vector<double> pre(size_t(nBlocks * block), 0.0);
         for (int j = -nPre; j <= -1; ++j)
         {
             const double t = double(j) / ratio;
             const int64_t hi = std::min<int64_t>(int64_t(std::floor(t + hw)), L - 1);
             for (int64_t i = 0; i <= hi; ++i)
-                pre += double(in[i]) * w(t - double(i));
+            {
+                const double wi = w(t - double(i));
+                for (int64_t r = 0; r < nBlocks * block; ++r)
+                    pre[size_t(r)] +=
+                        double(tin[size_t((r / block) * block * L + i * block + r % block)]) * wi;
+            }
         }
-        out[0] = out[0] + float(pre / ratio);
+        for (int64_t r = 0; r < nRows; ++r)
+            out[r * lout] = out[r * lout] + float(pre[size_t(r)] / ratio);
     }
 }
 

@@ -33,6 +33,9 @@ struct RowResampler
     double workPerTap() const { return (sameRate || intFactor) ? 1.0 : 2.0 * kernel.halfWidth + 1.0; }
     // in: L taps; out: outLength(L) taps, already zero.
     void resampleRow(const float* in, int L, float* out) const;
+    // nRows rows of L taps one after another; out: nRows rows of outLength(L) taps, already zero.
+    // Gives each row exactly what resampleRow gives it.
+    void resampleRows(const float* in, int L, int64_t nRows, float* out) const;
 };
 
 // Modified Bessel function of the first kind, order 0, as a power series.

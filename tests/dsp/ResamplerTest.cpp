@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <vector>
@@ -29,6 +30,33 @@ double w(const psy::RowResampler& rs, double x)
     const size_t i = size_t(y);
     const auto& t = rs.kernel.table;
     return i + 1 < t.size() ? t[i] + (t[i + 1] - t[i]) * (y - double(i)) : 0.0;
+}
+
+// The interpolation written out tap by tap, one row at a time.
+std::vector<float> reference(const psy::RowResampler& rs, const std::vector<float>& in)
+{
+    const int64_t L = int64_t(in.size()), lout = rs.outLength(L);
+    if (rs.sameRate || rs.intFactor) return resample(rs, in);
+    const double hw = rs.kernel.halfWidth, ratio = rs.ratio;
+    std::vector<float> out(size_t(lout), 0.0f);
+    for (int64_t j = 0; j < lout; ++j)
+    {
+        const double t = double(j) / ratio;
+        double acc = 0;
+        for (int64_t i = std::max<int64_t>(int64_t(std::ceil(t - hw)), 0);
+             i <= std::min<int64_t>(int64_t(std::floor(t + hw)), L - 1); ++i)
+            acc += double(in[size_t(i)]) * w(rs, t - double(i));
+        out[size_t(j)] = float(acc / ratio);
+    }
+    double pre = 0;
+    for (int j = -int(std::ceil(ratio * hw)); j <= -1; ++j)
+    {
+        const double t = double(j) / ratio;
+        for (int64_t i = 0; i <= std::min<int64_t>(int64_t(std::floor(t + hw)), L - 1); ++i)
+            pre += double(in[size_t(i)]) * w(rs, t - double(i));
+    }
+    out[0] = out[0] + float(pre / ratio);
+    return out;
 }
 
 double sum(const std::vector<float>& x)
@@ -142,5 +170,34 @@ TEST(Resampler, DcGainIsKeptForRowsEndingInZeros)
         const psy::RowResampler rs = make(ratio);
         const double tol = (rs.sameRate || rs.intFactor) ? 0.0 : 1e-3 * std::fabs(dc) + 1e-3;
         EXPECT_NEAR(sum(resample(rs, row)), dc, tol);
+    }
+}
+
+TEST(Resampler, RowsTogetherMatchTheTapByTapSum)
+{
+    // Eleven rows (one full block of eight and a partial one) of different content.
+    const int L = 97;
+    std::vector<float> in(size_t(11 * L));
+    uint32_t s = 777;
+    for (auto& v : in)
+    {
+        s = s * 1664525u + 1013904223u;
+        v = float(int32_t(s >> 8) % 2000) / 1000.0f;
+    }
+    for (double ratio : {1.0, 3.0, 0.91875, 1.5, 0.5, 96000.0 / 44100.0, 32000.0 / 96000.0})
+    {
+        SCOPED_TRACE(ratio);
+        const psy::RowResampler rs = make(ratio);
+        const int64_t lout = rs.outLength(L);
+        std::vector<float> together(size_t(11 * lout), 0.0f);
+        rs.resampleRows(in.data(), L, 11, together.data());
+        for (int r = 0; r < 11; ++r)
+        {
+            const std::vector<float> alone =
+                reference(rs, std::vector<float>(in.begin() + r * L, in.begin() + (r + 1) * L));
+            EXPECT_EQ(std::vector<float>(together.begin() + r * lout, together.begin() + (r + 1) * lout),
+                      alone)
+                << r;
+        }
     }
 }
