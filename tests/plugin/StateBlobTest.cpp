@@ -265,3 +265,47 @@ TEST(StateBlob, NonFiniteValuesInABlobNeverReachTheEngineUnchecked)
     EXPECT_EQ(mismatches, 0);
     removeDataFiles();
 }
+
+TEST(StateBlob, MutatedBlobsAreRestoredOrIgnoredWithoutCrashing)
+{
+    SablecrestAudioProcessor source;
+    setNonDefaultValues(source);
+    const auto good = saveState(source);
+
+    // Byte flips, truncations and spliced-in markup: whatever the host hands back, restoring
+    // either takes a state or ignores it.
+    juce::Random random(99);
+    const char* fragments[] = {"<",  ">",    "/>", "</PARAM>", "<PARAM id=\"zone\" value=\"1e30\"/>",
+                               "\"", "<!--", "]]>"};
+    for (int round = 0; round < 3000; ++round)
+    {
+        juce::MemoryBlock blob(good);
+        auto* bytes = static_cast<char*>(blob.getData());
+        const int edits = 1 + random.nextInt(4);
+        for (int e = 0; e < edits; ++e)
+        {
+            const int at = 4 + random.nextInt((int)blob.getSize() - 4);
+            switch (random.nextInt(3))
+            {
+            case 0:
+                bytes[at] = (char)random.nextInt(256);
+                break;
+            case 1:
+                blob.setSize((size_t)std::max(1, at), false);
+                break;
+            default:
+            {
+                const char* f = fragments[random.nextInt((int)std::size(fragments))];
+                blob.insert(f, std::strlen(f), (size_t)std::min(at, (int)blob.getSize()));
+                break;
+            }
+            }
+            bytes = static_cast<char*>(blob.getData());
+        }
+        SablecrestAudioProcessor target;
+        target.setStateInformation(blob.getData(), (int)blob.getSize());
+        juce::MemoryBlock saved;
+        target.getStateInformation(saved);
+        ASSERT_GE(saved.getSize(), 9u);
+    }
+}
