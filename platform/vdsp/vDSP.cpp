@@ -73,8 +73,11 @@ extern "C"
         if (radix != kFFTRadix2 || log2n < 1 || log2n > static_cast<vDSP_Length>(maxLog2n)) return nullptr;
 
         makePlannerThreadSafe();
-        auto* setup = new (std::nothrow) OpaqueFFTSetup;
-        if (setup == nullptr) return nullptr;
+        // C allocation: failure gives a null setup, and code that replaces the C++ allocation
+        // functions (allocation counters in tests) never frees a block it did not make.
+        void* memory = std::malloc(sizeof(OpaqueFFTSetup));
+        if (memory == nullptr) return nullptr;
+        auto* setup = new (memory) OpaqueFFTSetup;
         setup->log2n = static_cast<int>(log2n);
 
         // Plans are made on arrays aligned like the stack arrays they later run on, so that FFTW's
@@ -112,7 +115,8 @@ extern "C"
             if (setup->forward[l] != nullptr) fftwf_destroy_plan(setup->forward[l]);
             if (setup->inverse[l] != nullptr) fftwf_destroy_plan(setup->inverse[l]);
         }
-        delete setup;
+        setup->~OpaqueFFTSetup();
+        std::free(setup);
     }
 
     void vDSP_ctoz(const DSPComplex* c, vDSP_Stride ic, const DSPSplitComplex* z, vDSP_Stride iz,
