@@ -87,8 +87,15 @@ juce::AudioProcessorParameter* findParameter(juce::AudioProcessor& processor, co
 
 bool setParameterFromText(juce::AudioProcessorParameter& parameter, const juce::String& text)
 {
+    // A number in the parameter's units, or a switch position; the plug-in parses it.
     const auto trimmed = text.trim();
-    if (trimmed.isEmpty()) return false;
+    const auto word = trimmed.toLowerCase();
+    const bool isSwitchWord =
+        word == "on" || word == "off" || word == "true" || word == "false" || word == "yes" || word == "no";
+    const auto number = trimmed.trimCharactersAtStart("+-");
+    const bool isNumber = juce::CharacterFunctions::isDigit(number[0]) ||
+                          (number[0] == '.' && juce::CharacterFunctions::isDigit(number[1]));
+    if (!isSwitchWord && !isNumber) return false;
     const float value = parameter.getValueForText(trimmed);
     if (!std::isfinite(value) || value < 0.0f || value > 1.0f) return false;
     parameter.setValueNotifyingHost(value);
