@@ -14,7 +14,7 @@ using psy::MultiConv;
 namespace
 {
 
-class Builders : public ::testing::Test
+class EngineBuilders : public ::testing::Test
 {
   protected:
     void SetUp() override
@@ -74,7 +74,7 @@ double relDiff(const std::vector<float>& a, const std::vector<float>& b)
 
 } // namespace
 
-TEST_F(Builders, ZoneFollowsItsGrid)
+TEST_F(EngineBuilders, ZoneFollowsItsGrid)
 {
     Params p = defaultParams();
     const auto& z = data().zone_z;
@@ -107,7 +107,7 @@ TEST_F(Builders, ZoneFollowsItsGrid)
     EXPECT_EQ(staged(5, 0), unit(L));
 }
 
-TEST_F(Builders, PanOnGridPointsGivesTheMeasuredRows)
+TEST_F(EngineBuilders, PanOnGridPointsGivesTheMeasuredRows)
 {
     Params p = defaultParams();
     const auto& h = data().pan_h;
@@ -129,7 +129,7 @@ TEST_F(Builders, PanOnGridPointsGivesTheMeasuredRows)
         }
 }
 
-TEST_F(Builders, PanRightOfCentreMirrorsTheLeft)
+TEST_F(EngineBuilders, PanRightOfCentreMirrorsTheLeft)
 {
     for (float vert : {0.1f, 0.575f, 0.9f})
     {
@@ -164,7 +164,7 @@ TEST_F(Builders, PanRightOfCentreMirrorsTheLeft)
     EXPECT_EQ(staged(3, 1), unit(L));
 }
 
-TEST_F(Builders, DistanceBypassPassesMidAndSide)
+TEST_F(EngineBuilders, DistanceBypassPassesMidAndSide)
 {
     Params p = busyParams();
     p[distanceBypass] = 1.0f;
@@ -182,7 +182,7 @@ TEST_F(Builders, DistanceBypassPassesMidAndSide)
     EXPECT_TRUE(allZero(EngineTestAccess::firBank(engine).staging));
 }
 
-TEST_F(Builders, DirectPartOnTheDistanceGrid)
+TEST_F(EngineBuilders, DirectPartOnTheDistanceGrid)
 {
     const psy::Data& d = data();
     const int L = mc(0).irLen;
@@ -218,7 +218,7 @@ TEST_F(Builders, DirectPartOnTheDistanceGrid)
     EXPECT_LT(relDiff(staged(0, 0), row(d.dry, 4 * i + 2, d.dryLen, L, (g + 1) / 2)), 1e-6);
 }
 
-TEST_F(Builders, ProximityBelowTwoFifteenthsIgnoresWidthLoss)
+TEST_F(EngineBuilders, ProximityBelowTwoFifteenthsIgnoresWidthLoss)
 {
     const psy::Data& d = data();
     const int L = mc(0).irLen;
@@ -258,7 +258,7 @@ TEST_F(Builders, ProximityBelowTwoFifteenthsIgnoresWidthLoss)
     EXPECT_GT(relDiff(staged(0, 1), wide), 1e-3);
 }
 
-TEST_F(Builders, DiffusionScalesEarlyAndLateParts)
+TEST_F(EngineBuilders, DiffusionScalesEarlyAndLateParts)
 {
     const psy::Data& d = data();
     Params p = busyParams();
@@ -297,7 +297,7 @@ TEST_F(Builders, DiffusionScalesEarlyAndLateParts)
     EXPECT_TRUE(allZero(EngineTestAccess::firBank(engine).staging));
 }
 
-TEST_F(Builders, BeyondTheLastDistancePointUsesTheLastPoint)
+TEST_F(EngineBuilders, BeyondTheLastDistancePointUsesTheLastPoint)
 {
     const psy::Data& d = data();
     Params p = busyParams();
@@ -317,7 +317,7 @@ TEST_F(Builders, BeyondTheLastDistancePointUsesTheLastPoint)
     EXPECT_LT(relDiff(staged(0, 0), row(d.dry, 4 * n, d.dryLen, mc(0).irLen, float(d.g0.back()))), 1e-6);
 }
 
-TEST_F(Builders, ParametersThatAreNotNumbersStayInsideTheTables)
+TEST_F(EngineBuilders, ParametersThatAreNotNumbersStayInsideTheTables)
 {
     // Run under AddressSanitizer this shows that no grid look-up leaves its table.
     const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),

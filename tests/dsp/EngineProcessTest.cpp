@@ -19,7 +19,7 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kCeiling = 0.98855317f;
 
-class Process : public ::testing::Test
+class EngineProcess : public ::testing::Test
 {
   protected:
     static std::unique_ptr<Engine> make(double rate = 48000)
@@ -72,7 +72,7 @@ Params with(Params p, int index, float value)
 
 } // namespace
 
-TEST_F(Process, ChunksEndOn128SampleBoundariesOfTheSampleCounter)
+TEST_F(EngineProcess, ChunksEndOn128SampleBoundariesOfTheSampleCounter)
 {
     // After 100 samples, a block of 300 is cut into 28, 128, 128 and 16. The dry copy of the
     // last chunk shows where that chunk began and how far it reached.
@@ -107,7 +107,7 @@ TEST_F(Process, ChunksEndOn128SampleBoundariesOfTheSampleCounter)
     }
 }
 
-TEST_F(Process, SameOutputWhateverTheHostBlockSize)
+TEST_F(EngineProcess, SameOutputWhateverTheHostBlockSize)
 {
     const Stereo in = stereoNoise(3 * 4096 + 517, 0.4f);
     const int n = int(in.left.size());
@@ -145,7 +145,7 @@ TEST_F(Process, SameOutputWhateverTheHostBlockSize)
     }
 }
 
-TEST_F(Process, ChangesRebuildAtTheNextBoundaryAndCrossfadeOver1024Samples)
+TEST_F(EngineProcess, ChangesRebuildAtTheNextBoundaryAndCrossfadeOver1024Samples)
 {
     const Stereo in = stereoNoise(8192, 0.2f);
     const Params h0 = busyParams(), h1 = with(h0, horizontal, 0.9f), h2 = with(h0, horizontal, 0.05f);
@@ -189,7 +189,7 @@ TEST_F(Process, ChangesRebuildAtTheNextBoundaryAndCrossfadeOver1024Samples)
     EXPECT_FALSE(bitEqual(single, c1, 3000, 3072));
 }
 
-TEST_F(Process, EachParameterRebuildsOnlyItsOwnGroup)
+TEST_F(EngineProcess, EachParameterRebuildsOnlyItsOwnGroup)
 {
     struct Case
     {
@@ -238,7 +238,7 @@ TEST_F(Process, EachParameterRebuildsOnlyItsOwnGroup)
     EXPECT_EQ(EngineTestAccess::fadeStart(*e), 2048);
 }
 
-TEST_F(Process, ResetStartsOverLikeAFreshEngine)
+TEST_F(EngineProcess, ResetStartsOverLikeAFreshEngine)
 {
     const Stereo in = stereoNoise(12000, 0.3f);
     const Params b = busyParams();
@@ -263,7 +263,7 @@ TEST_F(Process, ResetStartsOverLikeAFreshEngine)
     EXPECT_TRUE(bitEqual(out, run(in, {{int(in.left.size()), after}}, 100)));
 }
 
-TEST_F(Process, BlocksShorterThanOneSampleAreLeftAlone)
+TEST_F(EngineProcess, BlocksShorterThanOneSampleAreLeftAlone)
 {
     auto e = make();
     const Params p = busyParams();
@@ -275,7 +275,7 @@ TEST_F(Process, BlocksShorterThanOneSampleAreLeftAlone)
     EXPECT_FALSE(EngineTestAccess::built(*e));
 }
 
-TEST_F(Process, BypassIsBitExact)
+TEST_F(EngineProcess, BypassIsBitExact)
 {
     Stereo in = stereoNoise(8192 + 3000, 0.5f);
     in.left[10] = kNaN;
@@ -299,7 +299,7 @@ TEST_F(Process, BypassIsBitExact)
     EXPECT_TRUE(bitEqual(out, processed, 8192 + 1023)) << "the stages kept running";
 }
 
-TEST_F(Process, SafetyLimiterCeilingAndScale)
+TEST_F(EngineProcess, SafetyLimiterCeilingAndScale)
 {
     // Loud: +12 dB in and out, limiter on from the start.
     const Stereo loud = stereoNoise(16384, 1.0f);
@@ -326,7 +326,7 @@ TEST_F(Process, SafetyLimiterCeilingAndScale)
     }
 }
 
-TEST_F(Process, GainsStartAtTheirTargetsAndThenMoveSmoothly)
+TEST_F(EngineProcess, GainsStartAtTheirTargetsAndThenMoveSmoothly)
 {
     // Linear path only (big event off), so that gains show as ratios.
     const Stereo in = stereoNoise(8192, 0.05f);
@@ -356,7 +356,7 @@ TEST_F(Process, GainsStartAtTheirTargetsAndThenMoveSmoothly)
     }
 }
 
-TEST_F(Process, RecoversFromNonFiniteInputWithoutAReset)
+TEST_F(EngineProcess, RecoversFromNonFiniteInputWithoutAReset)
 {
     // Loud enough for the limiter to work. A NaN or Inf sample is processed as silence, so the
     // output is that of the same input with a zero in its place, everywhere.
@@ -377,7 +377,7 @@ TEST_F(Process, RecoversFromNonFiniteInputWithoutAReset)
     }
 }
 
-TEST_F(Process, RecoversFromParametersThatAreNotNumbers)
+TEST_F(EngineProcess, RecoversFromParametersThatAreNotNumbers)
 {
     // One 1024-sample block with a bad value, then the good values again: after the tails have
     // passed, the output is that of an engine that never saw the bad value, limiter included.
@@ -394,7 +394,7 @@ TEST_F(Process, RecoversFromParametersThatAreNotNumbers)
         }
 }
 
-TEST_F(Process, WithEveryStageBypassedTheSignalPassesThrough)
+TEST_F(EngineProcess, WithEveryStageBypassedTheSignalPassesThrough)
 {
     // Distance bypass makes mid = left + right and side = left - right, which the recombination
     // turns back into left and right; pan and zone bypasses are unit impulses on their own sides.
@@ -409,7 +409,7 @@ TEST_F(Process, WithEveryStageBypassedTheSignalPassesThrough)
     }
 }
 
-TEST(ProcessFullModel, RendersEveryStageOfTheFullSizedModel)
+TEST(EngineFullModel, RendersEveryStageOfTheFullSizedModel)
 {
     const std::string path = writeModel("full48000.bin", 48000, kestralune::modelgen::ModelShape::full());
     ASSERT_FALSE(path.empty());
