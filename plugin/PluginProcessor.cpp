@@ -2,7 +2,6 @@
 #include "ParameterText.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -24,11 +23,6 @@ bool isWholeRatio(double r)
 {
     const double q = r >= 1.0 ? r : 1.0 / r;
     return std::abs(q - std::round(q)) < 1e-9;
-}
-
-bool isNameChar(char c)
-{
-    return std::isalpha((unsigned char)c) || c == '_' || c == ':' || (unsigned char)c >= 0x80;
 }
 
 // Position after the first occurrence of `needle` at or after `from`, or `length` when absent.
@@ -98,11 +92,16 @@ bool isXmlNestingWithin(const char* text, size_t length, int maxDepth)
         }
         else if (next == '/')
         {
-            --depth;
+            // The parser closes one level per closing tag, whatever its name, and never goes
+            // above the document.
+            depth = std::max(0, depth - 1);
             i = skipPast(text, length, i + 2, ">");
         }
-        else if (isNameChar(next))
+        else
         {
+            // Anything else opens an element as far as the parser is concerned (it accepts
+            // space after '<' and names starting with a digit); counting too much only
+            // rejects text that would not parse anyway.
             // Find the end of the tag, stepping over quoted attribute values.
             size_t j = i + 1;
             char quote = 0;
@@ -122,8 +121,6 @@ bool isXmlNestingWithin(const char* text, size_t length, int maxDepth)
             if (!selfClosing && ++depth > maxDepth) return false;
             i = j + 1;
         }
-        else
-            ++i;
     }
     return true;
 }

@@ -193,7 +193,7 @@ TEST(StateBlob, DeeplyNestedBlobIsIgnoredWithoutCrashing)
     std::string nested;
     nested.reserve((size_t)depth * 8);
     for (int i = 0; i < depth; ++i)
-        nested += "<a x='>'>";
+        nested += i % 2 == 0 ? "<a x='>'>" : "<1>";
     for (int i = 0; i < depth; ++i)
         nested += "</a>";
     auto hostile = goodText;
@@ -227,6 +227,12 @@ TEST(StateBlob, NestingScanCountsOnlyOpenElements)
     const std::string deep = "<a><b><c><d/></c></b></a>";
     EXPECT_TRUE(isXmlNestingWithin(deep.data(), deep.size(), 3));
     EXPECT_FALSE(isXmlNestingWithin(deep.data(), deep.size(), 2));
+    // The parser also takes these as elements: a name starting with a digit, space after '<'.
+    const std::string odd = "<1><2>< c></c></2></1>";
+    EXPECT_FALSE(isXmlNestingWithin(odd.data(), odd.size(), 2));
+    // Surplus closing tags cannot buy depth.
+    const std::string surplus = "</x></x></x><a><b><c>";
+    EXPECT_FALSE(isXmlNestingWithin(surplus.data(), surplus.size(), 2));
 }
 
 TEST(StateBlob, NonFiniteValuesInABlobNeverReachTheEngineUnchecked)
