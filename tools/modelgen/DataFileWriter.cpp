@@ -172,7 +172,7 @@ bool DataFileWriter::writeBytes(const std::string& path, const std::vector<uint8
         error = "cannot write " + path;
         return false;
     }
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     const bool closed = std::fclose(f) == 0;
     if (!ok || !closed)
     {
