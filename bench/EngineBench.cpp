@@ -159,8 +159,17 @@ struct Split
 // Seconds of CPU for one late block (blockLen samples) of the engine's steady-state arithmetic. The
 // multiply-adds read the engine's own partition spectra and input rings (the late ones stream through
 // memory, as in the engine); results go to private accumulators, so the engine is left as it was.
-double floorSeconds(Engine& e, FloorWork& w, int repeats, bool partitionMajor)
+enum class FloorPart
 {
+    all,               // the late multiply-adds channel by channel
+    allPartitionMajor, // the late multiply-adds partition by partition, as the engine walks them
+    lateMultiplyAdds   // only the late multiply-adds, channel by channel
+};
+
+double floorSeconds(Engine& e, FloorWork& w, int repeats, FloorPart part)
+{
+    const bool partitionMajor = part == FloorPart::allPartitionMajor;
+    const bool onlyLate = part == FloorPart::lateMultiplyAdds;
     const psy::Fft& fft = e.sharedData()->fft;
     const psy::LateIr& late = e.sharedData()->late;
     const psy::LateConv& lc = A::lateConv(e);
@@ -227,7 +236,7 @@ double floorSeconds(Engine& e, FloorWork& w, int repeats, bool partitionMajor)
     const int blocks = B / 128;
     auto once = [&]()
     {
-        for (int b = 0; b < blocks; ++b)
+        for (int b = 0; b < (onlyLate ? 0 : blocks); ++b)
         {
             for (int k = 0; k < w.fwd256; ++k)
             {
@@ -252,7 +261,7 @@ double floorSeconds(Engine& e, FloorWork& w, int repeats, bool partitionMajor)
                 vDSP_conv(in.data(), 1, f + fb.taps - 1, -1, out.data(), 1, 128, std::size_t(fb.taps));
         }
         // The late block: input transforms, every partition against its window, two inverses.
-        for (int c = 0; c < w.fwdLate; ++c)
+        for (int c = 0; c < (onlyLate ? 0 : w.fwdLate); ++c)
         {
             DSPSplitComplex z = win.at(0);
             vDSP_ctoz(reinterpret_cast<const DSPComplex*>(in.data()), 2, &z, 1, std::size_t(B));
@@ -277,7 +286,7 @@ double floorSeconds(Engine& e, FloorWork& w, int repeats, bool partitionMajor)
                 for (int p = 1; p < P; ++p)
                     lateMac(c, p);
         }
-        for (int o = 0; o < w.invLate; ++o)
+        for (int o = 0; o < (onlyLate ? 0 : w.invLate); ++o)
         {
             DSPSplitComplex a = acc.at(0);
             vDSP_fft_zrip(fft.setup, &a, 1, std::size_t(late.log2n), kFFTDirection_Inverse);
@@ -524,12 +533,13 @@ int main(int argc, char** argv)
             double steady, automated;
         };
         std::vector<Row> rows;
-        double floorMajor = 1e30;
+        double floorMajor = 1e30, floorLate = 1e30;
         for (int block : {32, 128, 512, 1000})
         {
             render(e, rate, 512, false, 0.2, false); // back to the default parameters' responses
-            floorBlock = std::min(floorBlock, floorSeconds(e, w, opt.repeats, false));
-            floorMajor = std::min(floorMajor, floorSeconds(e, w, opt.repeats, true));
+            floorBlock = std::min(floorBlock, floorSeconds(e, w, opt.repeats, FloorPart::all));
+            floorMajor = std::min(floorMajor, floorSeconds(e, w, opt.repeats, FloorPart::allPartitionMajor));
+            floorLate = std::min(floorLate, floorSeconds(e, w, opt.repeats, FloorPart::lateMultiplyAdds));
             Row r{block, 1e30, 1e30};
             for (int k = 0; k < opt.repeats; ++k)
             {
@@ -551,6 +561,8 @@ int main(int argc, char** argv)
             "floor cost: %.2f %% of one core (late multiply-adds channel by channel); %.2f %% with them "
             "partition by partition, as the engine walks them\n",
             floorPercent, 100.0 * floorMajor / (A::lateConv(e).blockLen / rate));
+        std::printf("  of which the late multiply-adds alone: %.2f %%\n",
+                    100.0 * floorLate / (A::lateConv(e).blockLen / rate));
         std::printf("%8s %14s %10s %16s %10s\n", "block", "steady %", "x floor", "automation %", "x floor");
         for (const Row& r : rows)
             std::printf("%8d %14.2f %10.2f %16.2f %10.2f\n", r.block, r.steady, r.steady / floorPercent,
