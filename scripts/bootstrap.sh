@@ -14,6 +14,7 @@ cmake --build build/release -j "$(nproc)"
 
 bash scripts/install-plugin.sh build/release
 
-build/release/tools/render/kestralune-render --format vst3 \
+# Hosts the installed VST3, renders a generated test signal through it, prints where the file is.
+build/release/tools/render/kestralune-render \
     --set distance=60 --set horizontal=-40 --set vertical=20 --set bigEvent=50 \
-    --out "$PWD/kestralune-demo.wav"
+    --output "$PWD/kestralune-demo.wav"
