@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Noise.h"
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -16,16 +17,6 @@ namespace
 constexpr int B = psy::MultiConv::B;
 constexpr int numOut = 4;
 constexpr int irLen = 4800;
-
-std::vector<float> randomVector(size_t n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> v(n);
-    for (auto& x : v)
-        x = dist(rng);
-    return v;
-}
 
 const psy::Fft& sharedFft()
 {
@@ -39,7 +30,7 @@ void prepare(psy::MultiConv& mc)
     mc.init(&sharedFft(), numOut, irLen);
     for (int c = 0; c < numOut; ++c)
     {
-        const auto row = randomVector(irLen, unsigned(c + 1));
+        const auto row = noise(irLen, unsigned(c + 1));
         for (int k = 0; k < irLen; ++k)
             mc.staging[size_t(c) * irLen + k] = row[k] * std::exp(-4.0f * float(k) / float(irLen));
     }
@@ -56,7 +47,7 @@ void Convolver(benchmark::State& state)
 {
     psy::MultiConv mc;
     prepare(mc);
-    const auto x = randomVector(B * 64, 99);
+    const auto x = noise(B * 64, 99);
     std::vector<float> out(numOut * B);
     float* outs[numOut];
     for (int c = 0; c < numOut; ++c)
@@ -78,8 +69,8 @@ void MathsAlone(benchmark::State& state)
     prepare(mc);
     const psy::MultiConv::Slot& s = mc.slots[mc.cur];
     const int P = mc.numParts;
-    const auto window = randomVector(2 * B, 98);
-    const auto hist = randomVector(2 * B - 1, 97);
+    const auto window = noise(2 * B, 98);
+    const auto hist = noise(2 * B - 1, 97);
     std::vector<float> out(B), scratch(2 * B);
     // Every ring entry holds a spectrum, as it does under a continuous input.
     for (int e = 0; e < P; ++e)

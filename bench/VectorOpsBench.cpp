@@ -2,6 +2,7 @@
 // transforms wrap. The hot loops run on every instruction-set path (label); the transforms on the
 // path the layer picks for this CPU. Counters (time): per_call (one transform or one call),
 // per_bin (complex multiply-add), per_output (one output of a 128-tap convolution).
+#include "Noise.h"
 #include "VectorOps.h"
 
 #include <benchmark/benchmark.h>
@@ -18,16 +19,6 @@
 
 namespace
 {
-
-std::vector<float> randomVector(size_t n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> v(n);
-    for (auto& x : v)
-        x = dist(rng);
-    return v;
-}
 
 // 64-byte aligned floats, as FFTW's own allocator would give.
 struct Aligned
@@ -60,7 +51,7 @@ void PackedForward(benchmark::State& state)
 {
     const int log2n = int(state.range(0));
     const size_t n = size_t(1) << log2n;
-    const auto x = randomVector(n, 1);
+    const auto x = noise(n, 1);
     Aligned re(n / 2), im(n / 2);
     DSPSplitComplex z{re.p, im.p};
     for (auto _ : state)
@@ -78,7 +69,7 @@ void PackedInverse(benchmark::State& state)
 {
     const int log2n = int(state.range(0));
     const size_t n = size_t(1) << log2n;
-    const auto sr = randomVector(n / 2, 2), si = randomVector(n / 2, 3);
+    const auto sr = noise(n / 2, 2), si = noise(n / 2, 3);
     Aligned re(n / 2), im(n / 2), out(n);
     DSPSplitComplex z{re.p, im.p};
     for (auto _ : state)
@@ -97,7 +88,7 @@ void PackedPair(benchmark::State& state)
 {
     const int log2n = int(state.range(0));
     const size_t n = size_t(1) << log2n;
-    const auto x = randomVector(n, 4);
+    const auto x = noise(n, 4);
     Aligned re(n / 2), im(n / 2), out(n);
     DSPSplitComplex z{re.p, im.p};
     for (auto _ : state)
@@ -134,7 +125,7 @@ struct PlainPlans
 void PlainForward(benchmark::State& state)
 {
     PlainPlans plans(int(state.range(0)));
-    const auto x = randomVector(plans.n, 1);
+    const auto x = noise(plans.n, 1);
     std::memcpy(plans.real.p, x.data(), plans.n * sizeof(float));
     for (auto _ : state)
     {
@@ -148,7 +139,7 @@ void PlainForward(benchmark::State& state)
 void PlainInverse(benchmark::State& state)
 {
     PlainPlans plans(int(state.range(0)));
-    const auto spec = randomVector(plans.n + 2, 2);
+    const auto spec = noise(plans.n + 2, 2);
     for (auto _ : state)
     {
         std::memcpy(plans.cplx.p, spec.data(), (plans.n + 2) * sizeof(float));
@@ -161,7 +152,7 @@ void PlainInverse(benchmark::State& state)
 void PlainPair(benchmark::State& state)
 {
     PlainPlans plans(int(state.range(0)));
-    const auto x = randomVector(plans.n, 4);
+    const auto x = noise(plans.n, 4);
     Aligned out(plans.n);
     for (auto _ : state)
     {
@@ -213,7 +204,7 @@ void Zvma(benchmark::State& state)
     PathScope scope(state, int(state.range(1)));
     if (!scope.ok) return;
     const size_t n = size_t(state.range(0));
-    auto ar = randomVector(n, 5), ai = randomVector(n, 6), br = randomVector(n, 7), bi = randomVector(n, 8);
+    auto ar = noise(n, 5), ai = noise(n, 6), br = noise(n, 7), bi = noise(n, 8);
     std::vector<float> cr(n, 0.0f), ci(n, 0.0f);
     DSPSplitComplex a{ar.data(), ai.data()}, b{br.data(), bi.data()}, c{cr.data(), ci.data()};
     for (auto _ : state)
@@ -230,7 +221,7 @@ void Conv(benchmark::State& state)
     PathScope scope(state, int(state.range(1)));
     if (!scope.ok) return;
     const size_t n = size_t(state.range(0)), taps = 128;
-    const auto sig = randomVector(n + taps - 1, 9), filter = randomVector(taps, 10);
+    const auto sig = noise(n + taps - 1, 9), filter = noise(taps, 10);
     std::vector<float> out(n);
     for (auto _ : state)
     {
@@ -247,7 +238,7 @@ void Packing(benchmark::State& state)
     PathScope scope(state, int(state.range(1)));
     if (!scope.ok) return;
     const size_t half = size_t(state.range(0)) / 2;
-    const auto re = randomVector(half, 11), im = randomVector(half, 12);
+    const auto re = noise(half, 11), im = noise(half, 12);
     std::vector<float> x(2 * half), outRe(half), outIm(half);
     DSPSplitComplex in{const_cast<float*>(re.data()), const_cast<float*>(im.data())},
         out{outRe.data(), outIm.data()};

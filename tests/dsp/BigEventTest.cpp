@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Noise.h"
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -17,16 +18,6 @@ using Signal = std::vector<float>;
 
 constexpr double pi = 3.14159265358979323846;
 constexpr double GC = 1.1053504693828429;
-
-Signal noise(size_t n, unsigned seed, float amp)
-{
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<float> dist(-amp, amp);
-    Signal s(n);
-    for (auto& x : s)
-        x = dist(gen);
-    return s;
-}
 
 std::complex<double> response(const Bfe::Chain& chain, double f, double fs)
 {

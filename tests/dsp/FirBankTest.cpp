@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Noise.h"
 #include <cmath>
 #include <limits>
 #include <random>
@@ -12,16 +13,6 @@ namespace
 {
 
 using Signal = std::vector<float>;
-
-Signal noise(size_t n, unsigned seed)
-{
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    Signal s(n);
-    for (auto& x : s)
-        x = dist(gen);
-    return s;
-}
 
 // Reference: y[j] = sum over k of h[k] x[j - k], in double.
 std::vector<double> directConvolution(const Signal& x, const float* h, int taps)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Noise.h"
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -13,16 +14,6 @@ namespace
 {
 
 using Signal = std::vector<float>;
-
-Signal noise(size_t n, unsigned seed, float amp = 1.0f)
-{
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<float> dist(-amp, amp);
-    Signal s(n);
-    for (auto& x : s)
-        x = dist(gen);
-    return s;
-}
 
 // A late convolver over its own spectra, fed the way the engine feeds it: chunks that end on
 // 128-sample boundaries, output cleared before each chunk, frameWork after each.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Noise.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -16,16 +17,6 @@ namespace
 
 constexpr int B = psy::MultiConv::B;
 using Signals = std::vector<std::vector<float>>;
-
-std::vector<float> randomVector(size_t n, uint32_t seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> v(n);
-    for (auto& x : v)
-        x = dist(rng);
-    return v;
-}
 
 // Direct convolution in double, truncated to the input length.
 std::vector<double> directConvolution(const std::vector<float>& x, const float* h, int len)
@@ -122,13 +113,13 @@ TEST_F(MultiConvTest, OutputEqualsDirectConvolutionForManyLengths)
         Signals rows;
         for (int c = 0; c < outs; ++c)
         {
-            rows.push_back(randomVector(size_t(len), uint32_t(len * 10 + c)));
+            rows.push_back(noise(size_t(len), uint32_t(len * 10 + c)));
             // Decay like a room so the tail partitions matter but do not dominate.
             for (int k = 0; k < len; ++k)
                 rows[c][k] *= std::exp(-3.0f * float(k) / float(len));
         }
         load(mc, rows, mc.cur);
-        const auto x = randomVector(size_t(len) + 700, uint32_t(len));
+        const auto x = noise(size_t(len) + 700, uint32_t(len));
         const Signals y = run(mc, x, {128});
         for (int c = 0; c < outs; ++c)
         {
@@ -146,7 +137,7 @@ TEST_F(MultiConvTest, UnitImpulsesPassAndDelayTheInput)
     rows[0][0] = 1.0f;   // head only: exact copy from the first sample
     rows[1][300] = 1.0f; // partition 2: 300 samples late
     load(mc, rows, 0);
-    const auto x = randomVector(1500, 42);
+    const auto x = noise(1500, 42);
     const Signals y = run(mc, x, {128});
     EXPECT_EQ(y[0], x);
     for (size_t t = 0; t < x.size(); ++t)
@@ -157,9 +148,9 @@ TEST_F(MultiConvTest, AnySplitOfTheInputIntoCallsGivesTheSameOutput)
 {
     psy::MultiConv whole;
     whole.init(&fft, 2, 700);
-    const Signals rows{randomVector(700, 1), randomVector(700, 2)};
+    const Signals rows{noise(700, 1), noise(700, 2)};
     load(whole, rows, 0);
-    const auto x = randomVector(2000, 3);
+    const auto x = noise(2000, 3);
     const Signals ref = run(whole, x, {128});
 
     // Single samples, odd sizes, a call of 120 followed by one of 8, and sizes that straddle
@@ -183,7 +174,7 @@ TEST_F(MultiConvTest, SilentWindowsAreSkippedAndTheTailEndsInExactZeros)
     const int len = 600; // five partitions
     psy::MultiConv mc;
     mc.init(&fft, 1, len);
-    load(mc, {randomVector(size_t(len), 5)}, 0);
+    load(mc, {noise(size_t(len), 5)}, 0);
 
     std::vector<float> block(B, 0.0f), out(B);
     float* outs[] = {out.data()};
@@ -210,7 +201,7 @@ TEST_F(MultiConvTest, AllZeroChannelsGiveExactZeros)
 {
     psy::MultiConv mc;
     mc.init(&fft, 3, 400);
-    const Signals rows{randomVector(400, 6), std::vector<float>(400, 0.0f), randomVector(400, 7)};
+    const Signals rows{noise(400, 6), std::vector<float>(400, 0.0f), noise(400, 7)};
     load(mc, rows, 0);
     EXPECT_EQ(mc.slots[0].zeroCh, (std::vector<uint8_t>{0, 1, 0}));
     // A zero head with a non-zero later partition is a live channel, and a NaN is not zero.
@@ -224,7 +215,7 @@ TEST_F(MultiConvTest, AllZeroChannelsGiveExactZeros)
     EXPECT_EQ(mc.slots[1].zeroPart[2 * mc.numParts + 1], 1);
 
     mc.fading = true;
-    const auto x = randomVector(1000, 8);
+    const auto x = noise(1000, 8);
     const std::vector<float> ramp(x.size(), 0.5f);
     const Signals y = run(mc, x, {128}, &ramp);
     for (size_t t = 0; t < x.size(); ++t)
@@ -234,9 +225,9 @@ TEST_F(MultiConvTest, AllZeroChannelsGiveExactZeros)
 TEST_F(MultiConvTest, CrossfadeRampEndsGiveExactlyOneSlot)
 {
     const int len = 520;
-    const Signals a{randomVector(size_t(len), 9), randomVector(size_t(len), 10)};
-    const Signals b{randomVector(size_t(len), 11), std::vector<float>(size_t(len), 0.0f)};
-    const auto x = randomVector(1200, 12);
+    const Signals a{noise(size_t(len), 9), noise(size_t(len), 10)};
+    const Signals b{noise(size_t(len), 11), std::vector<float>(size_t(len), 0.0f)};
+    const auto x = noise(1200, 12);
 
     auto only = [&](const Signals& rows)
     {
@@ -274,8 +265,8 @@ TEST_F(MultiConvTest, CrossfadeRampEndsGiveExactlyOneSlot)
 TEST_F(MultiConvTest, FinishingACrossfadeContinuesWithTheNewSlot)
 {
     const int len = 400;
-    const Signals a{randomVector(size_t(len), 13)}, b{randomVector(size_t(len), 14)};
-    const auto x = randomVector(2048, 15);
+    const Signals a{noise(size_t(len), 13)}, b{noise(size_t(len), 14)};
+    const auto x = noise(2048, 15);
 
     psy::MultiConv ref;
     ref.init(&fft, 1, len);
@@ -305,8 +296,8 @@ TEST_F(MultiConvTest, FinishingACrossfadeContinuesWithTheNewSlot)
 TEST_F(MultiConvTest, ResetStateClearsTheSignalAndKeepsTheResponses)
 {
     const int len = 700;
-    const Signals rows{randomVector(size_t(len), 16), randomVector(size_t(len), 17)};
-    const auto x = randomVector(1500, 18);
+    const Signals rows{noise(size_t(len), 16), noise(size_t(len), 17)};
+    const auto x = noise(1500, 18);
 
     psy::MultiConv fresh;
     fresh.init(&fft, 2, len);
@@ -317,10 +308,10 @@ TEST_F(MultiConvTest, ResetStateClearsTheSignalAndKeepsTheResponses)
     mc.init(&fft, 2, len);
     mc.cur = 1;
     load(mc, rows, 1);
-    load(mc, {randomVector(size_t(len), 19), randomVector(size_t(len), 20)}, 0);
+    load(mc, {noise(size_t(len), 19), noise(size_t(len), 20)}, 0);
     mc.fading = true;
     const std::vector<float> ramp(1000, 0.5f);
-    run(mc, randomVector(1000, 21), {77}, &ramp); // leaves pos mid-block and both slots' tails set
+    run(mc, noise(1000, 21), {77}, &ramp); // leaves pos mid-block and both slots' tails set
     const auto stagingBefore = mc.staging;
     const auto headBefore = mc.slots[1].head;
     const auto zeroPartBefore = mc.slots[1].zeroPart;

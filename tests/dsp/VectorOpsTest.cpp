@@ -2,6 +2,7 @@
 // engine's scale factors rely on, the split/interleave copies, convolution through vDSP_conv,
 // the complex multiply-add, and one setup shared by several threads.
 #include "VectorOps.h"
+#include "Noise.h"
 
 #include <gtest/gtest.h>
 
@@ -25,16 +26,6 @@ namespace
 {
 
 constexpr double pi = 3.14159265358979323846;
-
-std::vector<float> randomVector(size_t n, uint32_t seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> v(n);
-    for (auto& x : v)
-        x = dist(rng);
-    return v;
-}
 
 // Runs body once per instruction-set path this machine can run (once where the platform's own
 // library does the work), then restores the path in use.
@@ -130,7 +121,7 @@ TEST_F(PackedFft, ForwardIsTwiceTheDftPackedWithNyquistInElementZero)
             {
                 SCOPED_TRACE(log2n);
                 const size_t n = size_t(1) << log2n;
-                const auto x = randomVector(n, 100 + log2n);
+                const auto x = noise(n, 100 + log2n);
                 const auto ref = referenceDft(x);
 
                 // Guard values after the caller's n / 2 elements must survive (FFTW writes n / 2 + 1 bins).
@@ -165,7 +156,7 @@ TEST_F(PackedFft, InverseIsThePlainSumOfThePackedSpectrum)
     {
         SCOPED_TRACE(log2n);
         const size_t n = size_t(1) << log2n, half = n / 2;
-        const auto specRe = randomVector(half, 200 + log2n), specIm = randomVector(half, 300 + log2n);
+        const auto specRe = noise(half, 200 + log2n), specIm = noise(half, 300 + log2n);
 
         // y[t] = DC + Nyquist (-1)^t + 2 Re sum_{k=1}^{N/2-1} Y[k] e^{2 pi i k t / N}
         std::vector<double> ref(n);
@@ -206,7 +197,7 @@ TEST_F(PackedFft, RoundTripGivesTwoNTimesTheInput)
             {
                 SCOPED_TRACE(log2n);
                 const size_t n = size_t(1) << log2n;
-                const auto x = randomVector(n, 400 + log2n);
+                const auto x = noise(n, 400 + log2n);
                 Split z = packedForward(setup, x, log2n);
                 DSPSplitComplex v = z.view();
                 vDSP_fft_zrip(setup, &v, 1, log2n, kFFTDirection_Inverse);
@@ -229,8 +220,8 @@ TEST_F(PackedFft, SpectralProductGivesFourNTimesTheCircularConvolution)
             {
                 SCOPED_TRACE(log2n);
                 const size_t n = size_t(1) << log2n, half = n / 2;
-                const auto x = randomVector(n, 500 + log2n);
-                auto h = randomVector(n, 600 + log2n);
+                const auto x = noise(n, 500 + log2n);
+                auto h = noise(n, 600 + log2n);
                 std::fill(h.begin() + n / 3, h.end(), 0.0f);
 
                 Split xs = packedForward(setup, x, log2n);
@@ -281,7 +272,7 @@ TEST_F(PackedFft, ThreadsSharingOneSetupGetIdenticalResults)
     for (int log2n : sizes)
     {
         const size_t n = size_t(1) << log2n;
-        inputs.push_back(randomVector(n, 700 + log2n));
+        inputs.push_back(noise(n, 700 + log2n));
         Split z = packedForward(setup, inputs.back(), log2n);
         DSPSplitComplex v = z.view();
         vDSP_fft_zrip(setup, &v, 1, log2n, kFFTDirection_Inverse);
@@ -324,7 +315,7 @@ TEST(SetupLifetime, SetupsMadeAndDestroyedOnSeveralThreadsWork)
             {
                 SetupPtr s(vDSP_create_fftsetup(8 + t % 5, kFFTRadix2));
                 if (!s) return;
-                const auto x = randomVector(256, 800);
+                const auto x = noise(256, 800);
                 Split z = packedForward(s.get(), x, 8);
                 ok[t] = std::fabs(z.re[0] - 2.0f * std::accumulate(x.begin(), x.end(), 0.0f)) < 1e-3f;
             });
@@ -340,7 +331,7 @@ TEST(SplitCopies, CtozPutsEvenSamplesInRealPartsAndZtocUndoesIt)
         [&]
         {
             // 29 pairs: whole vectors and a remainder on every path; the guard values stay.
-            const auto x = randomVector(64, 900);
+            const auto x = noise(64, 900);
             Split z(32, 7.0f);
             DSPSplitComplex v = z.view();
             vDSP_ctoz(reinterpret_cast<const DSPComplex*>(x.data()), 2, &v, 1, 29);
@@ -378,7 +369,7 @@ TEST(SplitCopies, CtozPutsEvenSamplesInRealPartsAndZtocUndoesIt)
 
 TEST(Vsmul, ScalesInPlaceAndWithStrides)
 {
-    auto x = randomVector(37, 1000);
+    auto x = noise(37, 1000);
     const auto orig = x;
     const float s = 0.0009765625f;
     vDSP_vsmul(x.data(), 1, &s, x.data(), 1, x.size());
@@ -431,8 +422,8 @@ TEST(HotLoops, ConvWithReversedFilterIsAConvolution)
                      {1L, 2L, 3L, 4L, 5L, 7L, 8L, 9L, 15L, 16L, 17L, 31L, 32L, 33L, 63L, 100L, 127L, 128L})
                 {
                     SCOPED_TRACE(::testing::Message() << "taps " << taps << " n " << n);
-                    const auto filter = randomVector(size_t(taps), uint32_t(taps));
-                    const auto sig = randomVector(size_t(n + taps - 1), uint32_t(1000 + n));
+                    const auto filter = noise(size_t(taps), uint32_t(taps));
+                    const auto sig = noise(size_t(n + taps - 1), uint32_t(1000 + n));
                     // Signal and output end at an inaccessible page.
                     GuardedBuffer a(sig.size());
                     GuardedBuffer c{size_t(n)};
@@ -458,8 +449,8 @@ TEST(HotLoops, ConvForwardAndStridedIsACorrelation)
         [&]
         {
             const long taps = 20, n = 37;
-            const auto f = randomVector(size_t(taps) * 2, 1100);
-            const auto a = randomVector(size_t(n + taps) * 3, 1200);
+            const auto f = noise(size_t(taps) * 2, 1100);
+            const auto a = noise(size_t(n + taps) * 3, 1200);
             struct Case
             {
                 long ia, ifl, ic;
@@ -490,8 +481,8 @@ TEST(HotLoops, ZvmaIsAComplexMultiplyAdd)
             {
                 SCOPED_TRACE(n);
                 const size_t sz = size_t(n);
-                const auto ar = randomVector(sz, 1), ai = randomVector(sz, 2), br = randomVector(sz, 3),
-                           bi = randomVector(sz, 4), cr = randomVector(sz, 5), ci = randomVector(sz, 6);
+                const auto ar = noise(sz, 1), ai = noise(sz, 2), br = noise(sz, 3), bi = noise(sz, 4),
+                           cr = noise(sz, 5), ci = noise(sz, 6);
                 // The destination is the addend, as in the engine; it ends at an inaccessible page.
                 GuardedBuffer dr(sz), di(sz);
                 std::copy(cr.begin(), cr.end(), dr.data());
@@ -511,7 +502,7 @@ TEST(HotLoops, ZvmaIsAComplexMultiplyAdd)
             }
 
             // Strided operands take the general route.
-            const auto x = randomVector(30, 7);
+            const auto x = noise(30, 7);
             DSPSplitComplex a{const_cast<float*>(x.data()), const_cast<float*>(x.data()) + 1};
             std::vector<float> outR(10, 1.0f), outI(10, 2.0f);
             DSPSplitComplex d{outR.data(), outI.data()};
