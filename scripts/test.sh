@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 
 export CCACHE_SLOPPINESS=time_macros  # JUCE uses __DATE__; without this nothing is ever cached
+export CCACHE_BASEDIR="$PWD"          # CI builds each clone in a new folder: hash paths relative to it
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 jobs=$(nproc)
 launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
