@@ -10,6 +10,32 @@ export CCACHE_SLOPPINESS=time_macros  # JUCE uses __DATE__; without this nothing
 export CCACHE_BASEDIR="$PWD"          # CI builds each clone in a new folder: hash paths relative to it
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 jobs=$(nproc)
+
+# Every test run adds its ctest summary to one tally, printed at the end.
+passed=0
+failed=0
+counted() {
+    local log status
+    log=$(mktemp)
+    set +e
+    "$@" 2>&1 | tee "$log"
+    status=${PIPESTATUS[0]}
+    set -e
+    local line
+    line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
+    rm -f "$log"
+    if [ -n "$line" ]; then
+        local f t
+        f=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
+        t=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\2/' <<<"$line")
+        passed=$((passed + t - f))
+        failed=$((failed + f))
+    fi
+    if [ "$status" -ne 0 ]; then
+        echo "$passed passed, $((failed > 0 ? failed : 1)) failed"
+        exit "$status"
+    fi
+}
 launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 echo "== build: engine, plug-in, tools, tests, benchmarks"
@@ -18,28 +44,30 @@ cmake -S . -B build/ci -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" \
 cmake --build build/ci -j "$jobs"
 
 echo "== tests"
-ctest --test-dir build/ci -LE host --output-on-failure -j "$jobs"
+counted ctest --test-dir build/ci -LE host --output-on-failure -j "$jobs"
 
 echo "== plug-in in real hosts"
-bash scripts/host-tests.sh build/ci
+counted bash scripts/host-tests.sh build/ci
 
 echo "== engine under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
     -DKESTRALUNE_SANITIZE=ON -DKESTRALUNE_PLUGIN=OFF -DKESTRALUNE_BENCH=OFF >/dev/null
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build/asan -L dsp --output-on-failure -j "$jobs"
+    counted ctest --test-dir build/asan -L dsp --output-on-failure -j "$jobs"
 
 echo "== engine under ThreadSanitizer"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
-    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
     -DKESTRALUNE_TSAN=ON -DKESTRALUNE_PLUGIN=OFF -DKESTRALUNE_BENCH=OFF >/dev/null
 cmake --build build/tsan -j "$jobs"
-TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan -L dsp -R 'Engine' --output-on-failure -j "$jobs"
+# The engine's shared data and the FFT setup are the only things several threads touch.
+TSAN_OPTIONS=halt_on_error=1 counted ctest --test-dir build/tsan -L dsp -R 'Engine|Thread|Setup' --output-on-failure -j "$jobs"
 
 echo "== data-file fuzzer"
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
     -DKESTRALUNE_FUZZ=ON -DKESTRALUNE_PLUGIN=OFF -DKESTRALUNE_BENCH=OFF >/dev/null
-cmake --build build/fuzz -j "$jobs"
-ctest --test-dir build/fuzz -L fuzz --output-on-failure
+cmake --build build/fuzz -j "$jobs" --target DataFileFuzz DataFileFuzzSeeds
+counted ctest --test-dir build/fuzz -L fuzz --output-on-failure
+
+echo "$passed passed, $failed failed"
