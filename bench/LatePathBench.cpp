@@ -2,6 +2,7 @@
 // (16 channels of 144000 taps, B = 2048, 48 kHz), per sample and for the heaviest single chunk.
 #include "FirBank.h"
 #include "LateConv.h"
+#include "Noise.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,16 +16,6 @@ namespace
 {
 
 constexpr int chunk = 128;
-
-std::vector<float> noise(size_t n, unsigned seed, float amp)
-{
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<float> dist(-amp, amp);
-    std::vector<float> s(n);
-    for (auto& x : s)
-        x = dist(gen);
-    return s;
-}
 
 void perSample(benchmark::State& state, int samplesPerIteration)
 {

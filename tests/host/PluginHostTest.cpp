@@ -1,6 +1,7 @@
 // The built VST3 and LV2 bundles, loaded through JUCE's own plug-in hosting, in a temporary home.
 #include <PluginHost.h>
 
+#include <JuceTestSupport.h>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -10,6 +11,9 @@
 
 namespace
 {
+using testsupport::allFinite;
+using testsupport::identical;
+
 juce::File temporaryHome;
 
 const juce::File vst3Bundle(KESTRALUNE_VST3_BUNDLE);
@@ -48,23 +52,6 @@ juce::AudioBuffer<float> testSignal(int channels, int samples)
                              0.3f * std::sin(0.02f * (float)i * (float)(ch + 1)) *
                                  std::exp(-(float)(i % 4800) / 900.0f));
     return buffer;
-}
-
-bool identical(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    for (int ch = 0; ch < a.getNumChannels(); ++ch)
-        if (std::memcmp(a.getReadPointer(ch), b.getReadPointer(ch),
-                        sizeof(float) * (size_t)a.getNumSamples()) != 0)
-            return false;
-    return true;
-}
-
-bool allFinite(const juce::AudioBuffer<float>& a)
-{
-    for (int ch = 0; ch < a.getNumChannels(); ++ch)
-        for (int i = 0; i < a.getNumSamples(); ++i)
-            if (!std::isfinite(a.getSample(ch, i))) return false;
-    return true;
 }
 
 struct Format
@@ -347,16 +334,5 @@ INSTANTIATE_TEST_SUITE_P(Bundles, HostedPlugin,
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    // Plug-ins look for their data in the user's application data: never the real user's.
-    temporaryHome = juce::File::createTempFile("kestralune-host-home");
-    temporaryHome.createDirectory();
-    setenv("HOME", temporaryHome.getFullPathName().toRawUTF8(), 1);
-    int result = 0;
-    {
-        juce::ScopedJuceInitialiser_GUI juce;
-        result = RUN_ALL_TESTS();
-    }
-    temporaryHome.deleteRecursively();
-    return result;
+    return testsupport::runTestsInTemporaryHome(argc, argv, "kestralune-host-home", temporaryHome);
 }

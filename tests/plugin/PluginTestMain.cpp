@@ -1,5 +1,6 @@
 #include "PluginTestSupport.h"
 
+#include <JuceTestSupport.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -38,17 +39,5 @@ void removeDataFiles()
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    // The processor finds its data in the user's application data; never touch the real one.
-    temporaryHome = juce::File::createTempFile("kestralune-home");
-    temporaryHome.createDirectory();
-    setenv("HOME", temporaryHome.getFullPathName().toRawUTF8(), 1);
-
-    int result = 0;
-    {
-        juce::ScopedJuceInitialiser_GUI juce;
-        result = RUN_ALL_TESTS();
-    }
-    temporaryHome.deleteRecursively();
-    return result;
+    return testsupport::runTestsInTemporaryHome(argc, argv, "kestralune-home", temporaryHome);
 }

@@ -1,5 +1,6 @@
 #include "PluginTestSupport.h"
 
+#include <JuceTestSupport.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,9 @@
 
 namespace
 {
+using testsupport::allFinite;
+using testsupport::identical;
+
 juce::AudioBuffer<float> testSignal(int channels, int samples)
 {
     juce::AudioBuffer<float> buffer(channels, samples);
@@ -18,24 +22,6 @@ juce::AudioBuffer<float> testSignal(int channels, int samples)
                              0.3f * std::sin(0.031f * (float)i * (float)(ch + 1)) +
                                  0.2f * (random.nextFloat() - 0.5f));
     return buffer;
-}
-
-bool identical(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples()) return false;
-    for (int ch = 0; ch < a.getNumChannels(); ++ch)
-        if (std::memcmp(a.getReadPointer(ch), b.getReadPointer(ch),
-                        sizeof(float) * (size_t)a.getNumSamples()) != 0)
-            return false;
-    return true;
-}
-
-bool allFinite(const juce::AudioBuffer<float>& a)
-{
-    for (int ch = 0; ch < a.getNumChannels(); ++ch)
-        for (int i = 0; i < a.getNumSamples(); ++i)
-            if (!std::isfinite(a.getSample(ch, i))) return false;
-    return true;
 }
 
 juce::AudioBuffer<float> render(SablecrestAudioProcessor& processor, const juce::AudioBuffer<float>& input)

@@ -3,6 +3,7 @@
 
 #include "BigEvent.h"
 #include "Engine.h"
+#include "Noise.h"
 #include "SyntheticModel.h"
 
 #include <algorithm>
@@ -169,16 +170,6 @@ inline const std::string& gridModel()
     return path;
 }
 
-inline std::vector<float> noise(std::size_t n, float amplitude, uint32_t seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-amplitude, amplitude);
-    std::vector<float> v(n);
-    for (float& x : v)
-        x = dist(rng);
-    return v;
-}
-
 // A stereo signal rendered through an engine, one parameter set per span of samples.
 struct Stereo
 {
@@ -222,7 +213,7 @@ inline Stereo render(psy::Engine& engine, const Stereo& input, const std::vector
 
 inline Stereo stereoNoise(std::size_t n, float amplitude, uint32_t seed = 1)
 {
-    return {noise(n, amplitude, seed), noise(n, amplitude, seed + 1000)};
+    return {noise(n, seed, amplitude), noise(n, seed + 1000, amplitude)};
 }
 
 } // namespace enginetest
