@@ -27,7 +27,7 @@ constexpr uint64_t maxZlibRatio = 1032;                  // deflate's largest ex
 constexpr int64_t maxRowLength = int64_t(1) << 21;       // taps per resampled row
 constexpr uint64_t maxKeyFloats = uint64_t(1) << 24;     // floats per resampled key
 constexpr uint64_t maxRowFloats = uint64_t(1) << 25;     // floats of all resampled keys
-constexpr double maxResampleWork = 1073741824.0;         // multiply-adds of all resampling
+constexpr double maxResampleWork = 4294967296.0;         // multiply-adds of all resampling (DXD rates need ~1.4 G)
 constexpr uint32_t minFileRate = 1000, maxFileRate = 192000;
 constexpr double minWorkingRate = 1000.0, maxWorkingRate = 1.0e7;
 constexpr int maxBands = 64;                 // late bands ("M" second dimension)
@@ -343,7 +343,7 @@ bool loadDataBuffer(Data& data, const uint8_t* buf, size_t size, const std::stri
     if (!loadGrid("prx_d", data.prx_d) || !loadGrid("prx_p", data.prx_p) ||
         !loadGrid("late_d", data.late_d) || !loadGrid("pan_h", data.pan_h) ||
         !loadGrid("pan_v", data.pan_v) || !loadGrid("zone_z", data.zone_z) ||
-        !loadGrid("gate_d", data.gate_d) || !loadAtLeast("gate_db", data.gate_db, data.gate_d.size()))
+        !loadTable("gate_d", data.gate_d) || !loadAtLeast("gate_db", data.gate_db, data.gate_d.size()))
         return false;
 
     const int64_t nD = int64_t(data.ds.size());

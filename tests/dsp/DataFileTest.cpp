@@ -193,6 +193,30 @@ TEST_F(DataFileTest, FullSizeFileLoads)
     }
 }
 
+TEST_F(DataFileTest, FullSizeHighRateFileLoadsAtDxdRates)
+{
+    // Hosts from 64 kHz up get the 96 kHz file; 352.8 kHz needs interpolation of every row.
+    std::string error;
+    ASSERT_TRUE(kestralune::modelgen::writeSyntheticModel(path(), 96000, ModelShape::full(), 2, error))
+        << error;
+    psy::Data data;
+    ASSERT_TRUE(data.load(path(), 352800, error)) << error;
+    EXPECT_EQ(data.kLen, int(std::ceil(288000 * 3.675)));
+}
+
+TEST_F(DataFileTest, GateTableNeedsNoGridShape)
+{
+    // The gate table only adds the points at or beyond its knee: one point, or repeated
+    // distances, serve it.
+    for (const std::vector<double>& gate : {std::vector<double>{0.8}, std::vector<double>{0.5, 0.5, 0.9}})
+    {
+        DataFileWriter w = tinyModel();
+        replaceD(w, "gate_d", gate);
+        replaceD(w, "gate_db", std::vector<double>(gate.size(), -20.0));
+        EXPECT_EQ(loadError(w), "ok");
+    }
+}
+
 // ---- Failures ---------------------------------------------------------------------------------
 
 TEST_F(DataFileTest, FilesThatCannotBeReadWhole)
@@ -374,11 +398,6 @@ TEST_F(DataFileTest, DamagedEntriesAreRejectedWithTheirName)
              replaceD(w, "zone_z", t);
          },
          "bad data zone_z"},
-        {"gate_d",
-         [](DataFileWriter& w) {
-             replaceD(w, "gate_d", {0.5, 0.5});
-         },
-         "bad data gate_d"},
         {"gate_db shorter than gate_d", [](DataFileWriter& w) { entry(w, "gate_db").dims[0] = 6; },
          "bad data gate_db"},
         // Row keys: the rows the grids reach and the shapes the engine relies on.
