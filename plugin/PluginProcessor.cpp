@@ -124,6 +124,25 @@ bool isXmlNestingWithin(const char* text, size_t length, int maxDepth)
     }
     return true;
 }
+
+bool isXmlMarkupBounded(const char* text, size_t length, int maxElements)
+{
+    int openings = 0;
+    for (size_t i = 0; i + 1 < length; ++i)
+    {
+        if (text[i] != '<') continue;
+        const char next = text[i + 1];
+        if (next == '!')
+        {
+            const bool comment = length - i >= 4 && std::memcmp(text + i, "<!--", 4) == 0;
+            const bool cdata = length - i >= 9 && std::memcmp(text + i, "<![CDATA[", 9) == 0;
+            if (!comment && !cdata) return false;
+        }
+        else if (next != '/' && next != '?' && ++openings > maxElements)
+            return false;
+    }
+    return true;
+}
 } // namespace kestralune
 
 const std::array<const char*, SablecrestAudioProcessor::numParameters>
@@ -371,7 +390,9 @@ void SablecrestAudioProcessor::setStateInformation(const void* data, int sizeInB
     size_t length = (size_t)std::min(declared, sizeInBytes - 8);
     if (const void* zero = std::memchr(text, 0, length))
         length = (size_t)(static_cast<const char*>(zero) - text);
-    if (!kestralune::isXmlNestingWithin(text, length, maxStateDepth)) return;
+    if (!kestralune::isXmlMarkupBounded(text, length, maxStateElements) ||
+        !kestralune::isXmlNestingWithin(text, length, maxStateDepth))
+        return;
 
     const auto xml = getXmlFromBinary(data, sizeInBytes);
     if (xml == nullptr) return;

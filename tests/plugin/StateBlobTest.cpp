@@ -218,6 +218,32 @@ TEST(StateBlob, DeeplyNestedBlobIsIgnoredWithoutCrashing)
     EXPECT_EQ(values(target), values(source));
 }
 
+TEST(StateBlob, MarkupThatCouldHideDepthOrRecurseIsIgnored)
+{
+    // An unbalanced quote inside a tag that the parser gives up on hides the rest of the text
+    // from a quote-aware scan; a self-referencing entity makes the parser recurse without end.
+    std::string unbalanced = "<SABLECREST_STATE><a b=c\"";
+    for (int i = 0; i < 30000; ++i)
+        unbalanced += "<x>";
+    const std::string entity =
+        "<!DOCTYPE SABLECREST_STATE [<!ENTITY e \"&&e;\">]><SABLECREST_STATE a=\"&e;\"/>";
+    for (const auto& text : {unbalanced, entity})
+    {
+        SablecrestAudioProcessor target;
+        const auto before = values(target);
+        const auto blob = blobFromText(text);
+        target.setStateInformation(blob.getData(), (int)blob.getSize());
+        EXPECT_EQ(values(target), before);
+    }
+
+    using kestralune::isXmlMarkupBounded;
+    const std::string plain = "<?xml version=\"1.0\"?> <r><!-- <a> --><p a=\"<\"/><![CDATA[<x>]]></r>";
+    EXPECT_TRUE(isXmlMarkupBounded(plain.data(), plain.size(), 5));
+    EXPECT_FALSE(isXmlMarkupBounded(plain.data(), plain.size(), 4)); // every opening counts, quoted or not
+    const std::string doctype = "<!doctype r><r/>";
+    EXPECT_FALSE(isXmlMarkupBounded(doctype.data(), doctype.size(), 100));
+}
+
 TEST(StateBlob, NestingScanCountsOnlyOpenElements)
 {
     using kestralune::isXmlNestingWithin;
