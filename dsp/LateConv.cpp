@@ -37,6 +37,27 @@ void multiplyAdd(LateConv& lc, size_t c, size_t e, size_t p)
     lc.accUsed[o] = 1;
 }
 
+// Requests channel c's ring entry e (about to be written) and its partition 1 (about to be read).
+void fetchBlockEnd(const LateConv& lc, size_t c, size_t e)
+{
+    const size_t b = static_cast<size_t>(lc.blockLen);
+    const size_t parts = static_cast<size_t>(lc.numParts);
+    const size_t ce = (c * parts + e) * b;
+    const size_t cp = (c * parts + 1) * b;
+    const bool part1 = lc.late->zeroPart[c * parts + 1] == 0;
+    constexpr size_t lineFloats = 64 / sizeof(float);
+    for (size_t i = 0; i < b; i += lineFloats)
+    {
+        __builtin_prefetch(lc.ringRe.data() + ce + i, 1, 2);
+        __builtin_prefetch(lc.ringIm.data() + ce + i, 1, 2);
+        if (part1)
+        {
+            __builtin_prefetch(lc.late->re.data() + cp + i, 0, 2);
+            __builtin_prefetch(lc.late->im.data() + cp + i, 0, 2);
+        }
+    }
+}
+
 } // namespace
 
 void LateConv::configure(const Fft* fftSetup, const LateIr* ir)
@@ -145,9 +166,13 @@ void LateConv::frameWork()
     // empty): the windows are neither transformed nor multiplied.
     const bool anyPart = numParts >= 2;
     const size_t e = anyPart ? static_cast<size_t>(frame % numParts) : 0;
+    if (anyPart && numIn > 0) fetchBlockEnd(*this, 0, e);
     for (int c = 0; c < numIn; ++c)
     {
         const size_t ci = static_cast<size_t>(c);
+        // The next channel's ring entry and partition 1 were last touched a whole block ago; they
+        // are requested now, while this channel's transform keeps the core busy.
+        if (anyPart && c + 1 < numIn) fetchBlockEnd(*this, ci + 1, e);
         float* block = inBlocks.data() + ci * 2 * b;
         if (anyPart)
         {
