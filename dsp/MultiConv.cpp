@@ -22,6 +22,21 @@ bool anyNonzero(const float* x, int n)
     return false;
 }
 
+// Output channel c of one slot for n samples at offset off of the block: the direct head over
+// the input history plus the frequency-domain tail; exact zeros for a silent channel.
+void slotOutput(const MultiConv::Slot& s, const float* hist, int c, int off, int n, float* dst)
+{
+    constexpr int B = MultiConv::B;
+    if (s.zeroCh[c])
+    {
+        std::fill(dst, dst + n, 0.0f);
+        return;
+    }
+    vDSP_conv(hist, 1, s.head.data() + c * B + (B - 1), -1, dst, 1, n, B);
+    const float* tail = s.tail.data() + c * B + off;
+    for (int i = 0; i < n; ++i)
+        dst[i] += tail[i];
+}
 } // namespace
 
 void MultiConv::init(const Fft* fftSetup, int outputs, int len)
@@ -115,27 +130,11 @@ void MultiConv::process(const float* in, float* const* outs, int n, const float*
     for (int c = 0; c < numOut; ++c)
     {
         float* out = outs[c];
-        if (now.zeroCh[c])
-            std::fill(out, out + n, 0.0f);
-        else
-        {
-            vDSP_conv(hist, 1, now.head.data() + c * B + (B - 1), -1, out, 1, n, B);
-            const float* tail = now.tail.data() + c * B + off;
-            for (int i = 0; i < n; ++i)
-                out[i] += tail[i];
-        }
+        slotOutput(now, hist, c, off, n, out);
         if (!fading) continue;
 
         float* y = fadeBuf.data();
-        if (next.zeroCh[c])
-            std::fill(y, y + n, 0.0f);
-        else
-        {
-            vDSP_conv(hist, 1, next.head.data() + c * B + (B - 1), -1, y, 1, n, B);
-            const float* tail = next.tail.data() + c * B + off;
-            for (int i = 0; i < n; ++i)
-                y[i] += tail[i];
-        }
+        slotOutput(next, hist, c, off, n, y);
         // Weighted as out (1 - w) + y w so that the ramp's ends give exactly one slot or the other.
         for (int i = 0; i < n; ++i)
             out[i] = out[i] * (1.0f - ramp[i]) + y[i] * ramp[i];
