@@ -1,0 +1,154 @@
+#pragma once
+
+#include "BrowserActionButton.h"
+#include "PresetBrowserListModel.h"
+#include "PresetValues.h"
+
+#include <SableLookAndFeel.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+// The preset library's own borderless desktop window: the read-only factory categories and the
+// user categories on the left, the presets of the selected category on the right, eight action
+// buttons, a close button and a one-line status text. The editor creates it once, owns it, and
+// places and shows it on every click of its preset selector; closing it only hides it. It talks
+// back to the editor only through the four callbacks of its constructor.
+//
+// Where the member functions live: the window, its layout, painting, status line, keys and drag
+// strip in PresetBrowserWindow.cpp; the lists and selection in PresetBrowserLists.cpp; the library
+// scan and the store's name and file helpers in PresetBrowserLibrary.cpp; the dialogs and the
+// seven library operations with the dialog classes.
+class PresetBrowserWindow : public juce::Component, private juce::Timer
+{
+  public:
+    // One valid user preset file. The file is the preset's identity: the loaded-preset mark,
+    // REPLACE and DELETE all work on it; the name is the one inside the file, trimmed.
+    struct UserPreset
+    {
+        juce::String name;
+        juce::File file;
+        PresetValues values{};
+    };
+
+    // One row of the category list: a read-only factory category (indices into the factory
+    // table) or a user category (a folder of the library and its valid presets in file order).
+    struct Category
+    {
+        juce::String name;
+        bool isFactory = false;
+        juce::File folder;
+        std::vector<int> factoryIndices;
+        std::vector<UserPreset> userPresets;
+    };
+
+    PresetBrowserWindow(SableLookAndFeel& lookAndFeel, std::function<void(int)> loadFactoryPreset,
+                        std::function<PresetValues()> getCurrentValues,
+                        std::function<void(const juce::String&, const PresetValues&)> loadUserPreset,
+                        std::function<void()> onCurrentUserPresetDeleted);
+    ~PresetBrowserWindow() override;
+
+    void mouseDown(const juce::MouseEvent& event) override;
+    void mouseDrag(const juce::MouseEvent& event) override;
+    void paint(juce::Graphics& g) override;
+    bool keyPressed(const juce::KeyPress& key) override;
+    void resized() override;
+
+    // Rescans the library, refreshes both lists and selects the named category and preset; an
+    // empty category name keeps the selected category's index.
+    void reloadUserLibrary(const juce::String& categoryName, const juce::String& presetName);
+    // Marks the factory preset with this table index as loaded and selects it (-1: nothing
+    // loaded, the selection stays).
+    void setCurrentPreset(int factoryIndex);
+    void selectCategory(int categoryIndex, int factoryIndex, const juce::String& userPresetName);
+    // The browser's only way to show a status text: shown at once, with a short pulse.
+    void flashStatus(const juce::String& text);
+
+    // The name rule for categories and presets: trimmed, 1 to 64 characters, not "." or "..",
+    // none of < > : " / \ | ? * and no line breaks.
+    static bool isValidLibraryName(const juce::String& name);
+
+    // What the editor reads when it shows the window.
+    const std::vector<Category>& getCategories() const { return categories; }
+    int getSelectedCategory() const { return selectedCategory; }
+    int getIgnoredFileCount() const { return ignoredFileCount; }
+    // Whether the user preset in this file is marked as the loaded one.
+    const juce::File& getCurrentUserPresetFile() const { return currentUserPresetFile; }
+
+  private:
+    void timerCallback() override;
+
+    void configureActionButton(BrowserActionButton& button, const juce::String& label, const juce::String& tooltip,
+                               std::function<void()> onClick, bool primary);
+    void layoutPanel(juce::Rectangle<int> panel, juce::Label& header, juce::ListBox& list,
+                     std::initializer_list<BrowserActionButton*> buttons);
+
+    // The user preset store.
+    bool nameAlreadyExists(const juce::File& folder, const juce::String& name, bool lookForFolders) const;
+    bool writeUserPreset(const juce::File& target, const juce::String& name, const PresetValues& values);
+
+    // Lists and selection.
+    void updateActionButtons();
+    juce::String presetNameForRow(int row) const;
+    void loadSelectedPreset();
+    bool isCategoryRowCurrent(int row) const;
+    bool isPresetRowCurrent(int row) const;
+    int presetRowCount() const;
+
+    // Dialogs: the action runs only when the user confirms (or saves a name) while the window
+    // still exists.
+    void confirm(const juce::String& title, const juce::String& message, std::function<void()> action);
+    void showNamePrompt(const juce::String& title, const juce::String& message, const juce::String& initialText,
+                        std::function<void(const juce::String&)> action);
+
+    // The library operations behind the buttons; each ends in one status text.
+    void createUserCategory();
+    void renameUserCategory();
+    void deleteUserCategory();
+    void openLibraryFolder();
+    void saveNewUserPreset();
+    void replaceSelectedUserPreset();
+    void deleteSelectedUserPreset();
+
+    SableLookAndFeel& lookAndFeelRef;
+    std::function<void(int)> loadFactoryPreset;
+    std::function<PresetValues()> getCurrentValues;
+    std::function<void(const juce::String&, const PresetValues&)> loadUserPreset;
+    std::function<void()> onCurrentUserPresetDeleted;
+    PresetBrowserListModel categoryListModel;
+    PresetBrowserListModel presetListModel;
+    juce::ListBox categoryList{"Preset categories", &categoryListModel};
+    juce::ListBox presetList{"Presets", &presetListModel};
+    juce::Label categoryHeader;
+    juce::Label presetHeader;
+    juce::Label statusLabel;
+    BrowserActionButton newCategoryButton;
+    BrowserActionButton renameCategoryButton;
+    BrowserActionButton deleteCategoryButton;
+    BrowserActionButton openFolderButton;
+    BrowserActionButton loadPresetButton;
+    BrowserActionButton newPresetButton;
+    BrowserActionButton replacePresetButton;
+    BrowserActionButton deletePresetButton;
+    BrowserActionButton closeButton;
+    juce::ComponentDragger windowDragger;
+    juce::Rectangle<int> categoryPanelBounds;
+    juce::Rectangle<int> presetPanelBounds;
+    juce::File libraryRoot;
+    juce::File currentUserPresetFile;
+    std::vector<Category> categories;
+    int factoryCategoryCount = 0;
+    int currentFactoryIndex = -1;
+    int selectedCategory = -1;
+    int selectedPresetRow = -1;
+    int ignoredFileCount = 0;
+    int statusPulseTicks = 0;
+    bool suppressSelectionCallbacks = false;
+
+    friend struct PresetBrowserTestAccess;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PresetBrowserWindow)
+};
