@@ -1,0 +1,105 @@
+// Windows under test need an X display. Without one (DISPLAY unset, as in CI), a test program starts
+// its own Xvfb: the server picks a free display number and reports it through -displayfd, so parallel
+// test programs never race for a number. The atoms that JUCE looks up without creating them (a
+// window manager would have made them) are interned once; -noreset keeps them for the server's life.
+#pragma once
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace testsupport
+{
+
+class VirtualDisplay
+{
+  public:
+    VirtualDisplay()
+    {
+        if (const char* d = std::getenv("DISPLAY"); d != nullptr && *d != 0) return;
+
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+
+        const std::string fd = std::to_string(fds[1]);
+        const char* args[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen",  "0",
+                              "1280x1024x24", "-nolisten",  "tcp",      "-noreset", nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(args), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (spawned != 0)
+        {
+            pid = -1;
+            close(fds[0]);
+            return;
+        }
+
+        // The server writes the number once it accepts connections; end of file means it failed.
+        std::string number;
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (number.empty()) return;
+
+        const std::string display = ":" + number;
+        setenv("DISPLAY", display.c_str(), 1);
+        internAtoms(display);
+    }
+
+    ~VirtualDisplay()
+    {
+        if (pid > 0)
+        {
+            kill(pid, SIGTERM);
+            int status = 0;
+            waitpid(pid, &status, 0);
+        }
+    }
+
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+  private:
+    static void internAtoms(const std::string& display)
+    {
+        void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (x11 == nullptr) return;
+        using OpenDisplay = void* (*)(const char*);
+        using InternAtom = unsigned long (*)(void*, const char*, int);
+        using CloseDisplay = int (*)(void*);
+        auto open = (OpenDisplay)dlsym(x11, "XOpenDisplay");
+        auto intern = (InternAtom)dlsym(x11, "XInternAtom");
+        auto closeDisplay = (CloseDisplay)dlsym(x11, "XCloseDisplay");
+        if (open != nullptr && intern != nullptr && closeDisplay != nullptr)
+            if (void* connection = open(display.c_str()))
+            {
+                for (const char* atom :
+                     {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "WM_STATE", "WM_CHANGE_STATE",
+                      "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_HIDDEN", "_NET_WM_PING",
+                      "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO",
+                      "_NET_WM_ALLOWED_ACTIONS", "_NET_FRAME_EXTENTS", "_NET_WORKAREA", "_MOTIF_WM_HINTS",
+                      "_KDE_NET_WM_WINDOW_TYPE_OVERRIDE", "_WIN_HINTS", "KWM_WIN_DECORATION"})
+                    intern(connection, atom, 0);
+                closeDisplay(connection);
+            }
+        dlclose(x11);
+    }
+
+    pid_t pid = -1;
+};
+
+} // namespace testsupport
