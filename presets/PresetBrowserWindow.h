@@ -81,8 +81,8 @@ class PresetBrowserWindow : public juce::Component, private juce::Timer
   private:
     void timerCallback() override;
 
-    void configureActionButton(BrowserActionButton& button, const juce::String& label, const juce::String& tooltip,
-                               std::function<void()> onClick, bool primary);
+    void configureActionButton(BrowserActionButton& button, const juce::String& label,
+                               const juce::String& tooltip, std::function<void()> onClick, bool primary);
     void layoutPanel(juce::Rectangle<int> panel, juce::Label& header, juce::ListBox& list,
                      std::initializer_list<BrowserActionButton*> buttons);
 
@@ -101,8 +101,8 @@ class PresetBrowserWindow : public juce::Component, private juce::Timer
     // Dialogs: the action runs only when the user confirms (or saves a name) while the window
     // still exists.
     void confirm(const juce::String& title, const juce::String& message, std::function<void()> action);
-    void showNamePrompt(const juce::String& title, const juce::String& message, const juce::String& initialText,
-                        std::function<void(const juce::String&)> action);
+    void showNamePrompt(const juce::String& title, const juce::String& message,
+                        const juce::String& initialText, std::function<void(const juce::String&)> action);
 
     // The library operations behind the buttons; each ends in one status text.
     void createUserCategory();
