@@ -2,6 +2,7 @@
 
 #include "BrowserActionButton.h"
 #include "PresetBrowserListModel.h"
+#include "PresetDialogWindow.h"
 #include "PresetValues.h"
 
 #include <SableLookAndFeel.h>
@@ -20,8 +21,8 @@
 //
 // Where the member functions live: the window, its layout, painting, status line, keys and drag
 // strip in PresetBrowserWindow.cpp; the lists and selection in PresetBrowserLists.cpp; the library
-// scan and the store's name and file helpers in PresetBrowserLibrary.cpp; the dialogs and the
-// seven library operations with the dialog classes.
+// scan and the store's name and file helpers in PresetBrowserLibrary.cpp; the two dialogs in
+// PresetBrowserDialogs.cpp and the seven library operations in LibraryOperations.cpp.
 class PresetBrowserWindow : public juce::Component, private juce::Timer
 {
   public:
@@ -147,6 +148,9 @@ class PresetBrowserWindow : public juce::Component, private juce::Timer
     int ignoredFileCount = 0;
     int statusPulseTicks = 0;
     bool suppressSelectionCallbacks = false;
+    // The dialogs this window opened. Declared last, so that the window's own destruction closes
+    // any still open first, while the editor's look-and-feel they draw with still exists.
+    PresetDialogTracker openDialogs;
 
     friend struct PresetBrowserTestAccess;
 
