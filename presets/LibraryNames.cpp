@@ -1,0 +1,17 @@
+#include "LibraryNames.h"
+
+namespace kestralune
+{
+bool isValidLibraryName(const juce::String& name)
+{
+    const juce::String trimmed = name.trim();
+    if (trimmed.isEmpty() || trimmed.length() > 64) return false;
+    if (trimmed == "." || trimmed == "..") return false;
+    return !trimmed.containsAnyOf("<>:\"/\\|?*\n\r");
+}
+
+int compareLibraryNames(const juce::String& a, const juce::String& b)
+{
+    return a.compareNatural(b, false);
+}
+} // namespace kestralune
