@@ -113,6 +113,11 @@ class PresetBrowserWindow : public juce::Component, private juce::Timer
     void saveNewUserPreset();
     void replaceSelectedUserPreset();
     void deleteSelectedUserPreset();
+    // The selected category when it is a user category, and the selected user preset in it.
+    const Category* selectedUserCategory() const;
+    const UserPreset* selectedUserPreset() const;
+    // After a rescan that chose a category by name: makes sure it is this very folder.
+    void selectUserCategoryFolder(const juce::File& folder, const juce::String& presetName);
 
     SableLookAndFeel& lookAndFeelRef;
     std::function<void(int)> loadFactoryPreset;
