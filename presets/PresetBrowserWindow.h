@@ -4,6 +4,7 @@
 #include "PresetBrowserListModel.h"
 #include "PresetDialogWindow.h"
 #include "PresetValues.h"
+#include "UserPresetStore.h"
 
 #include <SableLookAndFeel.h>
 
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 // The preset library's own borderless desktop window: the read-only factory categories and the
@@ -26,25 +28,10 @@
 class PresetBrowserWindow : public juce::Component, private juce::Timer
 {
   public:
-    // One valid user preset file. The file is the preset's identity: the loaded-preset mark,
-    // REPLACE and DELETE all work on it; the name is the one inside the file, trimmed.
-    struct UserPreset
-    {
-        juce::String name;
-        juce::File file;
-        PresetValues values{};
-    };
-
-    // One row of the category list: a read-only factory category (indices into the factory
-    // table) or a user category (a folder of the library and its valid presets in file order).
-    struct Category
-    {
-        juce::String name;
-        bool isFactory = false;
-        juce::File folder;
-        std::vector<int> factoryIndices;
-        std::vector<UserPreset> userPresets;
-    };
+    // One valid user preset file (the file is its identity), and one row of the category list: a
+    // read-only factory category or a user category folder. The store's own records.
+    using UserPreset = kestralune::UserPreset;
+    using Category = kestralune::PresetCategory;
 
     PresetBrowserWindow(SableLookAndFeel& lookAndFeel, std::function<void(int)> loadFactoryPreset,
                         std::function<PresetValues()> getCurrentValues,
@@ -71,6 +58,12 @@ class PresetBrowserWindow : public juce::Component, private juce::Timer
     // The name rule for categories and presets: trimmed, 1 to 64 characters, not "." or "..",
     // none of < > : " / \ | ? * and no line breaks.
     static bool isValidLibraryName(const juce::String& name);
+
+    // Where the editor puts the window: at most 860 x 620, centred on the plug-in window (`anchor`,
+    // screen coordinates) and kept inside the user area of its display less 14 pixels on each side,
+    // or inside (0, 0, 900, 700) when the system reports no display.
+    static juce::Rectangle<int> openingBounds(juce::Rectangle<int> anchor,
+                                              std::optional<juce::Rectangle<int>> displayUserArea);
 
     // What the editor reads when it shows the window.
     const std::vector<Category>& getCategories() const { return categories; }
