@@ -1,3 +1,4 @@
+#include "PresetDialogTestAccess.h"
 #include "PresetWindowTestSupport.h"
 
 #include <PixelTestSupport.h>
@@ -10,13 +11,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-struct PresetDialogTestAccess
-{
-    static PresetNameEditor& nameEditor(PresetDialogWindow& d) { return d.nameEditor; }
-    static BrowserActionButton& confirmButton(PresetDialogWindow& d) { return d.confirmButton; }
-    static BrowserActionButton& cancelButton(PresetDialogWindow& d) { return d.cancelButton; }
-};
 
 namespace
 {
