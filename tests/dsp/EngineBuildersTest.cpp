@@ -210,7 +210,7 @@ TEST_F(EngineBuilders, DirectPartOnTheDistanceGrid)
     const float g = float(d.g0[i]);
     EXPECT_LT(relDiff(staged(0, 0), row(d.dry, 4 * i + 2, d.dryLen, L, g)), 1e-6);
     EXPECT_LT(relDiff(staged(1, 1), row(d.dry, 4 * i + 3, d.dryLen, L, -g)), 1e-6);
-    EXPECT_LT(g, 0.5f);
+    EXPECT_GT(std::fabs(g - 1.0f), 0.5f); // far enough from 1 for the checks to tell
 
     // Half attenuation: half-way between the table's gain and 1.
     p[attenuation] = 0.5f;

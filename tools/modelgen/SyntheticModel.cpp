@@ -1,5 +1,7 @@
 #include "SyntheticModel.h"
 
+#include "Spectrum.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +13,10 @@ namespace
 {
 constexpr double pi = 3.14159265358979323846;
 constexpr double speedOfSound = 343.0;
+
+// The plug-in's default settings, for which the level budget is drawn.
+constexpr double defaultDiffusion = 0.35;
+constexpr double defaultWidthLoss = 0.5;
 
 // Small portable generator so that the files do not depend on the standard library's distributions.
 struct Rng
@@ -32,13 +38,77 @@ struct Rng
     }
 };
 
+// ---- The acoustics the rows are drawn from
+
 // Normalised distance to metres: 0.5 m to 500 m.
 double metres(double d)
 {
     return 0.5 * std::pow(1000.0, d);
 }
 
-using Row = std::vector<double>;
+// Natural fall-off of the direct sound: 0 dB at 0.5 m, about -42 dB at 500 m.
+double directGain(double r)
+{
+    return std::pow(0.5 / r, 0.7);
+}
+
+// Air absorption over r metres at f Hz: about 0.1 dB/m at 10 kHz, growing as f^1.7 (close to air
+// at 20 degrees and half saturation: a few dB at 1 kHz over 500 m, far more in the top octaves).
+double airLossDb(double f, double r)
+{
+    return std::min(100.0, 0.1 * r * std::pow(f / 10000.0, 1.7));
+}
+
+// Width of the side signal with full width loss: 1 near the listener, about 0.05 far away.
+double widthAt(double d)
+{
+    return 0.05 + 0.95 * (1 - d) * (1 - d);
+}
+
+// Side factor of the distance rows at the default width loss.
+double defaultSide(double d)
+{
+    return 1 - defaultWidthLoss + defaultWidthLoss * widthAt(d);
+}
+
+// Early-to-direct energy: about -12 dB at 1 m, +3 dB at 500 m.
+double earlyToDirectDb(double r)
+{
+    return -12.0 + 15.0 * std::log10(r) / std::log10(500.0);
+}
+
+// Late-to-direct ratio in dB: 20 log10(a(3 m) / a(r)) up to the critical distance, then bent
+// smoothly towards its +20 dB ceiling, which it reaches at 500 m; so the late part keeps growing
+// against the direct sound over the whole scale while its absolute level falls beyond a few metres.
+double lateToDirectDb(double r)
+{
+    const double cap = 20.0, x = 14.0 * std::log10(r / 3.0), xMax = 14.0 * std::log10(500.0 / 3.0);
+    if (x <= 0) return x;
+    // c (1 - exp(-x / c)) leaves with slope 1 and reaches the cap at xMax for this c.
+    double lo = cap, hi = 1e4;
+    for (int i = 0; i < 100; ++i)
+    {
+        const double c = 0.5 * (lo + hi);
+        (c * (1 - std::exp(-xMax / c)) < cap ? lo : hi) = c;
+    }
+    const double c = 0.5 * (lo + hi);
+    return std::min(cap, c * (1 - std::exp(-x / c)));
+}
+
+// 0 below f1, 1 above f2, a raised cosine over log frequency between.
+double smoothStep(double f, double f1, double f2)
+{
+    if (f <= f1) return 0;
+    if (f >= f2) return 1;
+    return 0.5 - 0.5 * std::cos(pi * std::log(f / f1) / std::log(f2 / f1));
+}
+
+double dbToPower(double db)
+{
+    return std::pow(10.0, db / 10);
+}
+
+// ---- Row tools
 
 // Impulse response of a unit-DC one-pole low-pass y = (1 - a) x + a y[-1].
 Row onePole(double a, int len)
@@ -73,7 +143,7 @@ Row convolve(const Row& x, const Row& h, int len)
 Row impulse(int len, double at = 0)
 {
     Row h(size_t(len), 0.0);
-    // Linear fractional placement: enough for the few sub-sample delays the model needs.
+    // Linear fractional placement: enough for the reflections, whose delays are jittered anyway.
     const int i = int(std::floor(at));
     const double f = at - i;
     if (i >= 0 && i < len) h[size_t(i)] += 1.0 - f;
@@ -92,37 +162,23 @@ struct Biquad
         z2 = b2 * x - a2 * y;
         return y;
     }
-    // Audio-EQ-cookbook forms.
+    double powerAt(double f, double fs) const
+    {
+        const Complex z = std::polar(1.0, -2.0 * pi * f / fs);
+        return std::norm((b0 + b1 * z + b2 * z * z) / (1.0 + a1 * z + a2 * z * z));
+    }
+    // Audio-EQ-cookbook low-pass (kind 0) and high-pass (kind 1).
     static Biquad make(int kind, double f, double q, double fs)
     {
         const double w = 2.0 * pi * std::min(f, 0.49 * fs) / fs, cw = std::cos(w),
                      al = std::sin(w) / (2.0 * q);
-        double b0, b1, b2;
-        if (kind == 0) // low-pass
-        {
-            b0 = (1 - cw) / 2, b1 = 1 - cw, b2 = (1 - cw) / 2;
-        }
-        else if (kind == 1) // high-pass
-        {
-            b0 = (1 + cw) / 2, b1 = -(1 + cw), b2 = (1 + cw) / 2;
-        }
-        else // band-pass, 0 dB peak
-        {
-            b0 = al, b1 = 0, b2 = -al;
-        }
+        const double b0 = kind == 0 ? (1 - cw) / 2 : (1 + cw) / 2, b1 = kind == 0 ? 1 - cw : -(1 + cw);
         const double a0 = 1 + al;
         Biquad b;
-        b.b0 = b0 / a0, b.b1 = b1 / a0, b.b2 = b2 / a0, b.a1 = -2 * cw / a0, b.a2 = (1 - al) / a0;
+        b.b0 = b0 / a0, b.b1 = b1 / a0, b.b2 = b0 / a0, b.a1 = -2 * cw / a0, b.a2 = (1 - al) / a0;
         return b;
     }
 };
-
-Row filter(Row x, Biquad bq)
-{
-    for (auto& v : x)
-        v = bq.run(v);
-    return x;
-}
 
 double sum(const Row& x)
 {
@@ -152,33 +208,6 @@ void addScaled(Row& y, const Row& x, double g)
         y[i] += g * x[i];
 }
 
-// Air absorption as a minimum-phase one-pole low-pass: about 0.1 dB per metre at 10 kHz, unit DC gain.
-Row airFilter(double r, double fs, int len)
-{
-    const double lossDb = 0.1 * r;
-    const double w = 2.0 * pi * std::min(10000.0, 0.45 * fs) / fs;
-    double lo = 0, hi = 0.99999;
-    for (int it = 0; it < 60; ++it)
-    {
-        const double a = 0.5 * (lo + hi);
-        const double mag2 = (1 - a) * (1 - a) / (1 - 2 * a * std::cos(w) + a * a);
-        if (-10.0 * std::log10(mag2) < lossDb)
-            lo = a;
-        else
-            hi = a;
-    }
-    Row h = onePole(lo, len);
-    const double s = sum(h);
-    if (s != 0) scale(h, 1.0 / s);
-    return h;
-}
-
-// Width of the side signal with full width loss: 1 near the listener, about 0.05 far away.
-double widthAt(double d)
-{
-    return 0.05 + 0.95 * (1 - d) * (1 - d);
-}
-
 int scaledLen(int len48, double fs)
 {
     return std::max(1, int(std::lround(double(len48) * fs / 48000.0)));
@@ -198,6 +227,14 @@ std::vector<double> grid(int n)
     return t;
 }
 
+// The engine's grid look-up: segment i and position t in it.
+void segment(const std::vector<double>& table, double x, size_t& i, double& t)
+{
+    const size_t c = size_t(std::upper_bound(table.begin(), table.end(), x) - table.begin());
+    i = c == 0 ? 0 : std::min(c - 1, table.size() - 2);
+    t = std::clamp((x - table[i]) / (table[i + 1] - table[i]), 0.0, 1.0);
+}
+
 // A low-rank row set: rows = a (m x k) times b (k x n), rows of rowLen with zeros past n.
 struct LowRank
 {
@@ -205,9 +242,28 @@ struct LowRank
     uint32_t k = 0, n = 0;
 };
 
-// Early reflections at distance r: image sources of a 20 x 15 x 8 m room up to second order, each
-// damped per bounce, then diffuse noise from 30 ms fading out by 100 ms. Side carries each
-// reflection's lateral sign (mirrored for the right input).
+// ---- Direct sound
+
+// The direct sound at r metres: air absorption as a minimum-phase filter and gain a(r), with a
+// low shelf of shelfDb whose half-way point lies below about 200 Hz (the proximity contour).
+Row directAt(double r, double shelfDb, double fs, int len)
+{
+    const double g = std::pow(10.0, shelfDb / 20), f0 = 50.0;
+    Row h = designResponse(
+        [&](double f)
+        { return 10 * std::log10((f * f + f0 * f0 * g * g) / (f * f + f0 * f0)) - airLossDb(f, r); },
+        fs, len);
+    // The design carries the shape; no rescaling to the truncated row's sum, which would lift the
+    // whole band to make up for a shelf tail cut short.
+    scale(h, directGain(r));
+    return h;
+}
+
+// ---- Early reflections
+
+// Early reflections at distance r, relative to the direct sound: image sources of a 20 x 15 x 8 m
+// room up to second order, each damped per bounce, then diffuse noise from 30 ms fading out by
+// 100 ms. Side carries each reflection's lateral sign (mirrored for the right input). Unscaled.
 void earlyAt(double r, double fs, int len, bool mirrored, uint64_t seed, Row& mid, Row& side)
 {
     mid.assign(size_t(len), 0.0);
@@ -268,116 +324,187 @@ void earlyAt(double r, double fs, int len, bool mirrored, uint64_t seed, Row& mi
         addScaled(mid, nm, g);
         addScaled(side, ns, g * 0.7);
     }
-    // Early-to-direct energy: about -12 dB at 1 m rising to +3 dB at 500 m.
-    const double targetDb = -12.0 + 15.0 * std::log10(r) / std::log10(500.0);
-    const double e = energy(mid);
-    if (e > 0)
-    {
-        const double g = std::sqrt(std::pow(10.0, targetDb / 10.0) / e);
-        scale(mid, g);
-        scale(side, g);
-    }
 }
 
-// "early" or "earlyR": rows interpolated linearly in distance between six designed anchors, so the
-// set is exactly low rank (two basis rows per anchor: mid and side).
-LowRank earlyRows(const std::vector<double>& ds, double fs, int len, bool mirrored, uint64_t seed)
+// "early" and "earlyR": per "ds" point a blend of two of six designed anchors (two basis rows per
+// anchor, mid and side, so the sets are exactly low rank), scaled so that a centred mono source's
+// early sound has the early-to-direct energy of the level budget at the default width loss. The
+// scale is common to both sets, which a mono source hears together. earlyPink receives the pink-noise
+// power of that early sound per channel at diffusion 1.
+void earlyRows(const std::vector<double>& ds, const std::vector<double>& directEnergy, double fs, int len,
+               size_t specSize, LowRank& left, LowRank& right, std::vector<double>& earlyPink)
 {
     const int nA = 6;
-    LowRank lr;
-    lr.k = uint32_t(2 * nA);
-    lr.n = uint32_t(len);
+    for (LowRank* lr : {&left, &right})
+    {
+        lr->k = uint32_t(2 * nA);
+        lr->n = uint32_t(len);
+    }
+    std::vector<Row> midL(nA), sideL(nA), midR(nA), sideR(nA);
     for (int a = 0; a < nA; ++a)
     {
-        Row mid, side;
-        earlyAt(metres(double(a) / (nA - 1)), fs, len, mirrored, seed + uint64_t(a) * 7919, mid, side);
-        append(lr.b, mid);
-        append(lr.b, side);
+        const double r = metres(double(a) / (nA - 1));
+        earlyAt(r, fs, len, false, 1001 + uint64_t(a) * 7919, midL[size_t(a)], sideL[size_t(a)]);
+        earlyAt(r, fs, len, true, 2002 + uint64_t(a) * 7919, midR[size_t(a)], sideR[size_t(a)]);
+        append(left.b, midL[size_t(a)]);
+        append(left.b, sideL[size_t(a)]);
+        append(right.b, midR[size_t(a)]);
+        append(right.b, sideR[size_t(a)]);
     }
-    for (double d : ds)
+    earlyPink.clear();
+    for (size_t p = 0; p < ds.size(); ++p)
     {
+        const double d = ds[p];
         const double pos = std::clamp(d, 0.0, 1.0) * (nA - 1);
-        const int a0 = std::min(int(pos), nA - 2);
-        const double t = pos - a0;
-        for (int row = 0; row < 4; ++row)
+        const size_t a0 = size_t(std::min(int(pos), nA - 2));
+        const double t = pos - double(a0);
+        // A mono source feeds both inputs: left = (mid + side) / 2 over both sets, right with the
+        // side negated.
+        const double s = defaultSide(d);
+        Row outL(size_t(len), 0.0), outR(size_t(len), 0.0);
+        for (int k = 0; k < 2; ++k)
         {
-            const int comp = row & 1;
-            const double wl = (row >= 2 && comp == 1) ? widthAt(d) : 1.0;
-            std::vector<float> c(lr.k, 0.0f);
-            c[size_t(2 * a0 + comp)] = float((1 - t) * wl);
-            c[size_t(2 * (a0 + 1) + comp)] = float(t * wl);
-            lr.a.insert(lr.a.end(), c.begin(), c.end());
+            const size_t a = a0 + size_t(k);
+            const double w = k == 0 ? 1 - t : t;
+            for (size_t i = 0; i < size_t(len); ++i)
+            {
+                const double m = midL[a][i] + midR[a][i], sd = s * (sideL[a][i] + sideR[a][i]);
+                outL[i] += 0.5 * w * (m + sd);
+                outR[i] += 0.5 * w * (m - sd);
+            }
         }
+        const double raw = 0.5 * (energy(outL) + energy(outR));
+        const double g =
+            raw > 0 ? std::sqrt(dbToPower(earlyToDirectDb(metres(d))) * directEnergy[p] / raw) : 0;
+        earlyPink.push_back(
+            g * g * 0.5 *
+            (pinkPower(powerSpectrum(outL, specSize), fs) + pinkPower(powerSpectrum(outR, specSize), fs)));
+        for (LowRank* lr : {&left, &right})
+            for (int row = 0; row < 4; ++row)
+            {
+                const int comp = row & 1;
+                const double wl = (row >= 2 && comp == 1) ? widthAt(d) : 1.0;
+                std::vector<float> c(lr->k, 0.0f);
+                c[2 * a0 + size_t(comp)] = float(g * (1 - t) * wl);
+                c[2 * (a0 + 1) + size_t(comp)] = float(g * t * wl);
+                lr->a.insert(lr->a.end(), c.begin(), c.end());
+            }
     }
-    return lr;
 }
 
-// Spherical-head pan rows: basis E_j (near ear at elevation j) and S_ij (far ear: Woodworth delay
-// and head shadow at azimuth i, elevation j).
+// ---- Pan
+
+// Elevation cue at el radians (-pi/4 .. pi/4), in dB: a pinna-like notch moving from 6 to 10 kHz
+// that deepens away from ear level, and a high shelf that brightens above and darkens below.
+double elevationDb(double f, double el)
+{
+    const double e = std::clamp(el / (pi / 4), -1.0, 1.0);
+    const double notch = 6000.0 * std::pow(10.0 / 6.0, (e + 1) / 2);
+    const double x = std::log2(std::max(f, 1.0) / notch) / 0.2;
+    return -12.0 * std::fabs(e) * std::exp(-0.5 * x * x) + 3.0 * e * smoothStep(f, 4000, 12000);
+}
+
+// Spherical-head pan rows. Basis: per grid point the near-ear response (elevation cue, a little
+// high-frequency gain as the source turns to that side) and the far-ear response (Woodworth delay,
+// head shadow of about 4 dB in the bass to 18 dB above 3 kHz at 90 degrees). Off centre both inputs
+// are heard from the source's side, the opposite input fading in as the source turns; the four
+// paths are scaled so that a mono source keeps the centre's pink-noise power at every point.
 LowRank panRows(const std::vector<double>& panH, const std::vector<double>& panV, double fs, int len)
 {
     const int H = int(panH.size()), V = int(panV.size());
     LowRank lr;
     lr.n = uint32_t(std::max(1, len * 3 / 4));
     const int n = int(lr.n);
-    lr.k = uint32_t(V + H * V);
+    lr.k = uint32_t(2 * H * V);
     const double headRadius = 0.0875;
-    std::vector<Row> nearEar(static_cast<size_t>(V));
-    for (int j = 0; j < V; ++j)
-    {
-        const double v = panV[size_t(j)];
-        const Row d = impulse(n);
-        // Pinna-like notch moving from 6 to 10 kHz with elevation, and a small high shelf.
-        Row notch = filter(d, Biquad::make(2, 6000.0 + 4000.0 * v, 3.0, fs));
-        Row hp = d;
-        addScaled(hp, onePole(onePoleCoef(4000.0, fs), n), -1.0);
-        Row e = d;
-        addScaled(e, notch, -0.6);
-        addScaled(e, hp, 0.3 * (v - 0.5));
-        nearEar[size_t(j)] = e;
-        append(lr.b, e);
-    }
+    const size_t specSize = fftSize(std::max<size_t>(size_t(n), 8192));
+    std::vector<double> k(size_t(H * V)), cross(size_t(H * V));
     for (int i = 0; i < H; ++i)
-    {
-        const double az = std::fabs(panH[size_t(i)] - 0.5) * pi; // 0 at the centre
         for (int j = 0; j < V; ++j)
         {
+            const double az = std::clamp(0.5 - panH[size_t(i)], 0.0, 0.5) * pi; // 0 centre, pi/2 side
             const double el = (panV[size_t(j)] - 0.5) * 0.5 * pi;
-            const double itd = headRadius / speedOfSound * (az + std::sin(az)) * std::cos(el);
-            const double shadow = 0.8 * std::sin(az) * std::cos(el);
-            Row far = convolve(nearEar[size_t(j)], impulse(n, itd * fs), n);
-            Row lp = convolve(far, onePole(onePoleCoef(1500.0, fs), n), n);
-            scale(far, 1 - shadow);
-            addScaled(far, lp, shadow);
+            const double lateral = std::asin(std::sin(az) * std::cos(el)), sl = std::sin(lateral);
+            const double itd = headRadius / speedOfSound * (lateral + sl) * fs;
+            const Row near = designResponse(
+                [&](double f) { return elevationDb(f, el) + 3.0 * sl * smoothStep(f, 1000, 4000); }, fs, n);
+            const Row far = designResponse(
+                [&](double f) { return elevationDb(f, el) - sl * (4.0 + 14.0 * smoothStep(f, 500, 3000)); },
+                fs, n, itd);
+            append(lr.b, near);
             append(lr.b, far);
+            // A mono source hears near x (1 + c) on the source's side and far x (1 + c) on the other.
+            const size_t g = size_t(i * V + j);
+            cross[g] = std::clamp((0.5 - panH[size_t(i)]) / 0.5, 0.0, 1.0);
+            const double power =
+                (1 + cross[g]) * (1 + cross[g]) *
+                (pinkPower(powerSpectrum(near, specSize), fs) + pinkPower(powerSpectrum(far, specSize), fs));
+            k[g] = power > 0 ? std::sqrt(2.0 / power) : 0.0;
         }
-    }
-    for (int i = 0; i < H; ++i)
+    for (size_t g = 0; g < size_t(H * V); ++g)
     {
-        const double p = std::clamp((0.5 - panH[size_t(i)]) / 0.5, 0.0, 1.0);
-        for (int j = 0; j < V; ++j)
+        const size_t nearRow = 2 * g, farRow = 2 * g + 1;
+        // Left to left, left to right, right to left, right to right.
+        const size_t basis[4] = {nearRow, farRow, nearRow, farRow};
+        const double weight[4] = {k[g], k[g] * cross[g], k[g] * cross[g], k[g]};
+        for (int r = 0; r < 4; ++r)
         {
-            const size_t e = size_t(j), s = size_t(V + i * V + j);
-            for (int r = 0; r < 4; ++r)
-            {
-                std::vector<float> c(lr.k, 0.0f);
-                if (r == 0)
-                    c[e] = 1.0f;
-                else if (r == 1)
-                    c[s] = float(p);
-                else if (r == 2)
-                    c[e] = float(p);
-                else
-                {
-                    c[e] = float(1 - p);
-                    c[s] = float(p);
-                }
-                lr.a.insert(lr.a.end(), c.begin(), c.end());
-            }
+            std::vector<float> c(lr.k, 0.0f);
+            c[basis[r]] = float(weight[r]);
+            lr.a.insert(lr.a.end(), c.begin(), c.end());
         }
     }
     return lr;
 }
+
+// ---- Zone
+
+// Zone rows: a small enclosed room (reflections within 2 to 15 ms), neutral at the centre (a unit
+// impulse), open air (a ground reflection and a high-frequency air shelf). The reflections leave
+// out the lowest octaves, which a small space does not reflect as discrete echoes, so every row keeps
+// a DC gain of about 1; each is then set to the pink-noise power of the neutral point, so the zone
+// changes the character, not the loudness.
+std::vector<float> zoneRows(int points, double fs, int len)
+{
+    std::vector<float> zone;
+    const int centre = points / 2;
+    const size_t specSize = fftSize(std::max<size_t>(size_t(len), 8192));
+    // Band of a reflection: a one-pole low-pass at `top` minus one at 120 Hz (no DC).
+    auto reflection = [&](double at, double top)
+    {
+        Row band = onePole(onePoleCoef(top, fs), len);
+        addScaled(band, onePole(onePoleCoef(120.0, fs), len), -1.0);
+        return convolve(impulse(len, at * fs), band, len);
+    };
+    for (int i = 0; i < points; ++i)
+    {
+        Row row = impulse(len);
+        if (i < centre)
+        {
+            const double q = double(centre - i) / centre;
+            const double ms[] = {2.0, 3.7, 5.3, 7.9, 10.6, 14.8};
+            for (int k = 0; k < 6; ++k)
+                addScaled(row, reflection(ms[k] * 0.001, 4000.0), 0.6 * q * std::pow(0.8, k));
+        }
+        else if (i > centre)
+        {
+            const double q = double(i - centre) / (points - 1 - centre);
+            addScaled(row, reflection(0.0045, 12000.0), 0.5 * q);
+            Row hp = impulse(len);
+            addScaled(hp, onePole(onePoleCoef(4000.0, fs), len), -1.0);
+            addScaled(row, hp, -0.7 * q);
+        }
+        if (i != centre)
+        {
+            const double p = pinkPower(powerSpectrum(row, specSize), fs);
+            if (p > 0) scale(row, 1.0 / std::sqrt(p));
+        }
+        append(zone, row);
+    }
+    return zone;
+}
+
+// ---- Late part
 
 // Crossover frequencies of the late bands: 250 Hz, 1 kHz, 4 kHz for four bands.
 std::vector<double> crossovers(int mCount)
@@ -389,52 +516,47 @@ std::vector<double> crossovers(int mCount)
     return f;
 }
 
-// Linear-phase windowed-sinc low-pass of len taps centred on (len - 1) / 2, unit DC gain.
-Row sincLowPass(double fc, double fs, int len)
+double bandRt60(int m, int mCount)
+{
+    return mCount > 1 ? 2.8 - 1.8 * double(m) / (mCount - 1) : 2.0;
+}
+
+// The band-limiting filters of late tail m: two high-pass and two low-pass sections at its edges.
+struct BandFilters
+{
+    Biquad hp, lp;
+    bool hasLow = false, hasHigh = false;
+    BandFilters(int m, const std::vector<double>& f, double fs)
+    {
+        hasLow = m > 0 && !f.empty();
+        hasHigh = m < int(f.size());
+        if (hasLow) hp = Biquad::make(1, f[size_t(m - 1)], 0.7071, fs);
+        if (hasHigh) lp = Biquad::make(0, f[size_t(m)], 0.7071, fs);
+    }
+    double powerAt(double freq, double fs) const
+    {
+        double p = 1;
+        if (hasLow) p *= std::pow(hp.powerAt(freq, fs), 2);
+        if (hasHigh) p *= std::pow(lp.powerAt(freq, fs), 2);
+        return p;
+    }
+};
+
+// Linear-phase windowed-sinc low-pass centred on tap c, unit DC gain.
+Row sincLowPass(double fc, double fs, int len, int c)
 {
     Row h(size_t(len), 0.0);
-    const double c = (len - 1) / 2.0, w = 2.0 * fc / fs;
-    for (int i = 0; i < len; ++i)
+    const double w = 2.0 * fc / fs;
+    for (int i = 0; i <= 2 * c && i < len; ++i)
     {
         const double x = i - c;
         const double s = x == 0 ? w : std::sin(pi * w * x) / (pi * x);
-        const double win = len > 1 ? 0.5 - 0.5 * std::cos(2 * pi * i / (len - 1)) : 1.0;
+        const double win = c > 0 ? 0.5 - 0.5 * std::cos(pi * i / c) : 1.0;
         h[size_t(i)] = s * win;
     }
     const double sm = sum(h);
     if (sm != 0) scale(h, 1.0 / sm);
     return h;
-}
-
-// Late head filters: complementary band-pass filters scaled by the late-to-direct ratio of each
-// "late_d" point (about r / 3 m, at most +20 dB). Rank mCount.
-LowRank mRows(const std::vector<double>& lateD, int mCount, double fs, int len)
-{
-    LowRank lr;
-    lr.k = uint32_t(mCount);
-    lr.n = uint32_t(len);
-    const std::vector<double> f = crossovers(mCount);
-    Row prev(size_t(len), 0.0);
-    for (int m = 0; m < mCount; ++m)
-    {
-        Row cur = m < int(f.size()) ? sincLowPass(f[size_t(m)], fs, len) : impulse(len, (len - 1) / 2.0);
-        Row band = cur;
-        addScaled(band, prev, -1.0);
-        append(lr.b, band);
-        prev = cur;
-    }
-    for (double d : lateD)
-    {
-        const double g = std::min(metres(d) / 3.0, 10.0);
-        for (int m = 0; m < mCount; ++m)
-            for (int c = 0; c < 2; ++c)
-            {
-                std::vector<float> co(lr.k, 0.0f);
-                co[size_t(m)] = float(g);
-                lr.a.insert(lr.a.end(), co.begin(), co.end());
-            }
-    }
-    return lr;
 }
 
 // Late tails: band-limited Gaussian noise under an exponential decay, silent for the first 50 ms
@@ -448,22 +570,19 @@ std::vector<float> kRows(int mCount, double fs, int len, uint64_t seed)
     const int fade = std::max(1, int(0.01 * fs));
     for (int m = 0; m < mCount; ++m)
     {
-        const double rt60 = mCount > 1 ? 2.8 - 1.8 * double(m) / (mCount - 1) : 2.0;
-        const double decay = std::exp(-6.907755278982137 / (rt60 * fs));
+        const double decay = std::exp(-6.907755278982137 / (bandRt60(m, mCount) * fs));
+        const BandFilters bands(m, f, fs);
         for (int c = 0; c < 2; ++c)
         {
             Rng rng(seed + uint64_t(m) * 1000003 + uint64_t(c) * 7);
-            Biquad hp1, hp2, lp1, lp2;
-            const bool hasLow = m > 0 && !f.empty(), hasHigh = m < int(f.size());
-            if (hasLow) hp1 = hp2 = Biquad::make(1, f[size_t(m - 1)], 0.7071, fs);
-            if (hasHigh) lp1 = lp2 = Biquad::make(0, f[size_t(m)], 0.7071, fs);
+            Biquad hp1 = bands.hp, hp2 = bands.hp, lp1 = bands.lp, lp2 = bands.lp;
             Row row(size_t(len), 0.0);
             double env = 1.0;
             for (int i = 0; i < len; ++i)
             {
                 double x = rng.gauss();
-                if (hasLow) x = hp2.run(hp1.run(x));
-                if (hasHigh) x = lp2.run(lp1.run(x));
+                if (bands.hasLow) x = hp2.run(hp1.run(x));
+                if (bands.hasHigh) x = lp2.run(lp1.run(x));
                 if (i >= start)
                 {
                     const double fin = i - start < fade ? 0.5 - 0.5 * std::cos(pi * (i - start) / fade) : 1.0;
@@ -477,6 +596,71 @@ std::vector<float> kRows(int mCount, double fs, int len, uint64_t seed)
         }
     }
     return out;
+}
+
+// Late head filters: four complementary linear-phase bands (crossovers near 250 Hz, 1 kHz, 4 kHz),
+// weighted so that the late sound's energy per band follows the band's reverberation time, then
+// scaled at each "late_d" point so that a centred mono source at the default width loss hears the
+// late-to-direct ratio of the level budget (at diffusion 1). Rank mCount. lateShape receives the
+// band-weighted |M K|^2 that one unit of the scale gives, for the loudness budget.
+LowRank mRows(const std::vector<double>& lateD, int mCount, double fs, int len, size_t specSize,
+              const std::vector<std::vector<double>>& directAtLateD, std::vector<double>& gains,
+              std::vector<double>& lateShape)
+{
+    LowRank lr;
+    lr.k = uint32_t(mCount);
+    lr.n = uint32_t(len);
+    const std::vector<double> f = crossovers(mCount);
+    const int c = (len - 1) / 2;
+    std::vector<double> weight2(static_cast<size_t>(mCount));
+    double weightSum = 0;
+    for (int m = 0; m < mCount; ++m)
+    {
+        const double lo = m == 0 ? 0.0 : f[size_t(m - 1)], hi = m < int(f.size()) ? f[size_t(m)] : fs / 2;
+        weight2[size_t(m)] = bandRt60(m, mCount) * std::max(hi - lo, 1.0);
+        weightSum += weight2[size_t(m)];
+    }
+    lateShape.assign(specSize / 2 + 1, 0.0);
+    Row prev(size_t(len), 0.0);
+    for (int m = 0; m < mCount; ++m)
+    {
+        Row cur = m < int(f.size()) ? sincLowPass(f[size_t(m)], fs, len, c) : impulse(len, c);
+        Row band = cur;
+        addScaled(band, prev, -1.0);
+        prev = cur;
+        scale(band, std::sqrt(weight2[size_t(m)] / weightSum));
+        append(lr.b, band);
+        // Expected |K|^2 of the tail: the shape of its band filters at unit energy.
+        const BandFilters bands(m, f, fs);
+        std::vector<double> tail(specSize / 2 + 1);
+        for (size_t k = 0; k < tail.size(); ++k)
+            tail[k] = bands.powerAt(double(k) * fs / double(specSize), fs);
+        const double e = whitePower(tail);
+        const std::vector<double> mp = powerSpectrum(band, specSize);
+        for (size_t k = 0; k < tail.size(); ++k)
+            lateShape[k] += e > 0 ? mp[k] * tail[k] / e : 0.0;
+    }
+    gains.clear();
+    for (size_t e = 0; e < lateD.size(); ++e)
+    {
+        // Late power per channel: (mid^2 + side^2) / 2 of the direct rows times the shape; direct
+        // power per channel: mid^2.
+        const std::vector<double>& direct = directAtLateD[e];
+        const double s = defaultSide(lateD[e]);
+        std::vector<double> late(direct.size());
+        for (size_t k = 0; k < late.size(); ++k)
+            late[k] = 0.5 * (1 + s * s) * direct[k] * lateShape[k];
+        const double unit = whitePower(late) / whitePower(direct);
+        gains.push_back(unit > 0 ? std::sqrt(dbToPower(lateToDirectDb(metres(lateD[e]))) / unit) : 0.0);
+        for (int m = 0; m < mCount; ++m)
+            for (int cc = 0; cc < 2; ++cc)
+            {
+                std::vector<float> co(lr.k, 0.0f);
+                co[size_t(m)] = float(gains.back());
+                lr.a.insert(lr.a.end(), co.begin(), co.end());
+            }
+    }
+    return lr;
 }
 
 void addRows(DataFileWriter& w, int version, const std::string& name, const std::vector<uint32_t>& dims,
@@ -518,14 +702,10 @@ DataFileWriter syntheticModelWriter(double fs, const ModelShape& shape, int vers
               zoneLen = scaledLen(shape.zoneLen, fs), mLen = scaledLen(shape.mLen, fs),
               kLen = scaledLen(shape.kLen, fs);
     const int mCount = std::max(1, shape.mCount);
+    // One frequency grid for every budget below, fine enough for the longest rows it measures.
+    const size_t specSize = fftSize(std::max<size_t>({16384, size_t(earlyLen), size_t(dryLen + mLen)}));
 
     const std::vector<double> ds = grid(nDs);
-    std::vector<double> g0, tau;
-    for (double d : ds)
-    {
-        g0.push_back(std::pow(0.5 / metres(d), 0.7));
-        tau.push_back(0.02 * d * d * fs);
-    }
     const std::vector<double> prxD = {0, 1.0 / 30, 2.0 / 30, 3.0 / 30, 2.0 / 15};
     const std::vector<double> prxP = grid(5);
     std::vector<double> lateD;
@@ -542,6 +722,60 @@ DataFileWriter syntheticModelWriter(double fs, const ModelShape& shape, int vers
     for (double d : gateD)
         gateDb.push_back(at05 + (-6.0 - at05) * std::log10((d - 0.4) / 0.1) / std::log10(6.0));
 
+    // Direct rows: air absorption and the natural fall-off; side equals mid without width loss,
+    // w(d) x mid with full loss.
+    std::vector<float> dry;
+    std::vector<double> directEnergy, directPink;
+    std::vector<std::vector<double>> directSpectrum;
+    for (double d : ds)
+    {
+        const Row mid = directAt(metres(d), 0, fs, dryLen);
+        Row narrow = mid;
+        scale(narrow, widthAt(d));
+        append(dry, mid);
+        append(dry, mid);
+        append(dry, mid);
+        append(dry, narrow);
+        directSpectrum.push_back(powerSpectrum(mid, specSize));
+        directEnergy.push_back(energy(mid));
+        directPink.push_back(pinkPower(directSpectrum.back(), fs));
+    }
+
+    LowRank early, earlyR;
+    std::vector<double> earlyPink;
+    earlyRows(ds, directEnergy, fs, earlyLen, specSize, early, earlyR, earlyPink);
+
+    std::vector<std::vector<double>> directAtLateD;
+    for (double d : lateD)
+        directAtLateD.push_back(powerSpectrum(directAt(metres(d), 0, fs, dryLen), specSize));
+    std::vector<double> lateGains, lateShape;
+    const LowRank m = mRows(lateD, mCount, fs, mLen, specSize, directAtLateD, lateGains, lateShape);
+
+    // g0 cancels the fall-off: the whole response's pink-noise loudness at the default diffusion
+    // (direct, early and late of a centred mono source) held at that of the first point.
+    std::vector<double> g0, tau;
+    double first = 0;
+    for (size_t i = 0; i < ds.size(); ++i)
+    {
+        double lateGain = 0;
+        if (ds[i] >= lateD.front())
+        {
+            size_t q;
+            double t;
+            segment(lateD, ds[i], q, t);
+            lateGain = (1 - t) * lateGains[q] + t * lateGains[q + 1];
+        }
+        const double s = defaultSide(ds[i]);
+        std::vector<double> late(lateShape.size());
+        for (size_t k = 0; k < late.size(); ++k)
+            late[k] = 0.5 * (1 + s * s) * directSpectrum[i][k] * lateShape[k] * lateGain * lateGain;
+        const double loudness =
+            directPink[i] + defaultDiffusion * defaultDiffusion * (earlyPink[i] + pinkPower(late, fs));
+        if (i == 0) first = loudness;
+        g0.push_back(loudness > 0 ? std::sqrt(first / loudness) : 1.0);
+        tau.push_back(0.02 * ds[i] * ds[i] * fs);
+    }
+
     auto table = [&](const char* name, const std::vector<double>& t)
     { w.addD(name, {uint32_t(t.size())}, t); };
     table("ds", ds);
@@ -557,72 +791,26 @@ DataFileWriter syntheticModelWriter(double fs, const ModelShape& shape, int vers
     table("gate_db", gateDb);
 
     const uint32_t nd = uint32_t(nDs);
-    // Direct rows: air absorption; side equals mid without width loss, w(d) x mid with full loss.
-    std::vector<float> dry;
-    for (double d : ds)
-    {
-        const Row mid = airFilter(metres(d), fs, dryLen);
-        Row narrow = mid;
-        scale(narrow, widthAt(d));
-        append(dry, mid);
-        append(dry, mid);
-        append(dry, mid);
-        append(dry, narrow);
-    }
     w.addF("dry", {nd, 2, 2, uint32_t(dryLen)}, dry);
+    addRows(w, version, "early", {nd, 2, 2, uint32_t(earlyLen)}, early);
+    addRows(w, version, "earlyR", {nd, 2, 2, uint32_t(earlyLen)}, earlyR);
 
-    addRows(w, version, "early", {nd, 2, 2, uint32_t(earlyLen)}, earlyRows(ds, fs, earlyLen, false, 1001));
-    addRows(w, version, "earlyR", {nd, 2, 2, uint32_t(earlyLen)}, earlyRows(ds, fs, earlyLen, true, 2002));
-
-    // Proximity rows: the direct response plus a low shelf below about 200 Hz, up to +12 dB, fading to
-    // nothing at the proximity threshold.
+    // Proximity rows: the direct sound plus a low shelf of up to +12 dB, growing with the proximity
+    // amount and fading to nothing at the proximity threshold, where the "dry" rows take over.
     std::vector<float> prx;
     for (double d : prxD)
         for (double p : prxP)
         {
-            const double gainDb = 12.0 * p * std::max(0.0, 1.0 - d / (2.0 / 15.0));
-            Row shelf = impulse(prxLen);
-            addScaled(shelf, onePole(onePoleCoef(200.0, fs), prxLen), std::pow(10.0, gainDb / 20.0) - 1.0);
-            const Row row = convolve(airFilter(metres(d), fs, prxLen), shelf, prxLen);
+            const Row row = directAt(metres(d), 12.0 * p * std::max(0.0, 1.0 - d / (2.0 / 15.0)), fs, prxLen);
             append(prx, row);
             append(prx, row);
         }
     w.addF("prx", {5, 5, 2, uint32_t(prxLen)}, prx);
 
     addRows(w, version, "pan", {6, 5, 4, uint32_t(panLen)}, panRows(panH, panV, fs, panLen));
-
-    // Zone rows: a small enclosed room, neutral at the centre, open air with a ground reflection and
-    // a high-frequency air shelf; DC gain 1 throughout.
-    std::vector<float> zone;
-    const int centre = int(zoneZ.size()) / 2;
-    for (int i = 0; i < int(zoneZ.size()); ++i)
-    {
-        Row row = impulse(zoneLen);
-        if (i < centre)
-        {
-            const double q = double(centre - i) / centre;
-            const double ms[] = {2.0, 3.7, 5.3, 7.9, 10.6, 14.8};
-            const Row damp = onePole(onePoleCoef(5000.0, fs), std::min(zoneLen, 48));
-            for (int k = 0; k < 6; ++k)
-                addScaled(row, convolve(impulse(zoneLen, ms[k] * 0.001 * fs), damp, zoneLen),
-                          0.45 * q * std::pow(0.8, k));
-        }
-        else if (i > centre)
-        {
-            const double q = double(i - centre) / (int(zoneZ.size()) - 1 - centre);
-            addScaled(row, impulse(zoneLen, 0.0045 * fs), 0.35 * q);
-            Row hp = impulse(zoneLen);
-            addScaled(hp, onePole(onePoleCoef(6000.0, fs), zoneLen), -1.0);
-            addScaled(row, hp, -0.35 * q);
-        }
-        const double s = sum(row);
-        if (s != 0) scale(row, 1.0 / s);
-        append(zone, row);
-    }
-    w.addF("zone", {uint32_t(zoneZ.size()), uint32_t(zoneLen)}, zone);
+    w.addF("zone", {uint32_t(zoneZ.size()), uint32_t(zoneLen)}, zoneRows(int(zoneZ.size()), fs, zoneLen));
 
     const std::vector<uint32_t> mDims = {uint32_t(lateD.size()), uint32_t(mCount), 2, uint32_t(mLen)};
-    const LowRank m = mRows(lateD, mCount, fs, mLen);
     addRows(w, version, "M", mDims, m);
     addRows(w, version, "MR", mDims, m);
 
