@@ -17,6 +17,12 @@ constexpr int checkEvery = 1024;
 constexpr double rampStep = 1.0 / 1024.0;
 constexpr double limCeiling = 0.98855317;
 constexpr double limDrive = 0.9887123;
+// Largest magnitude that enters the processing after the input gain: 2^64, about +385 dBFS, far
+// above any real signal. Floats overflow at 2^128, and on the way the convolvers' unscaled
+// forward transforms double a lone sample (a single sample of 1.7e38 already gave Inf, and
+// Inf x 0 NaN, in the spectral products), the recombination sums eight paths and every stage
+// adds its gain; 2^64 leaves those 2^64 of room.
+constexpr double maxInput = 18446744073709551616.0;
 
 double gainOf(float v)
 {
@@ -122,16 +128,17 @@ void Engine::process(float* left, float* right, int numSamples, const float* p)
         std::memcpy(dryBuf[1], outR, sizeof(float) * static_cast<size_t>(len));
 
         // Input gain. The dry copy above keeps the host's samples for the bypass; what enters
-        // the processing is made finite, since a NaN or Inf would otherwise stay in the
-        // filter states, the convolvers' spectra and the limiter envelope.
+        // the processing is a number every stage can carry. A NaN or Inf, or a finite sample
+        // beyond maxInput, is processed as silence: once in a convolver's input spectrum it would
+        // stay in the ring as NaN for the whole tail. One comparison covers all three.
         const double inTarget = gainTarget(p[12], inGain);
         for (int i = 0; i < len; ++i)
         {
             inGain += (inTarget - inGain) * gainCoef;
-            const float l = static_cast<float>(dryBuf[0][i] * inGain);
-            const float r = static_cast<float>(dryBuf[1][i] * inGain);
-            inBuf[0][i] = std::isfinite(l) ? l : 0.0f;
-            inBuf[1][i] = std::isfinite(r) ? r : 0.0f;
+            const double l = dryBuf[0][i] * inGain;
+            const double r = dryBuf[1][i] * inGain;
+            inBuf[0][i] = std::fabs(l) <= maxInput ? static_cast<float>(l) : 0.0f;
+            inBuf[1][i] = std::fabs(r) <= maxInput ? static_cast<float>(r) : 0.0f;
         }
 
         if (fadeActive)

@@ -377,6 +377,76 @@ TEST_F(EngineProcess, RecoversFromNonFiniteInputWithoutAReset)
     }
 }
 
+TEST_F(EngineProcess, FiniteSamplesTooLargeToCarryAreProcessedAsSilence)
+{
+    // A finite sample of about 1.7e38 or more after the input gain used to overflow in the
+    // convolvers' spectra and leave NaN in the rings for the whole tail. Such a sample is now
+    // processed as silence: the output is that of the same input with a zero in its place.
+    Params all = busyParams();
+    all[distanceBypass] = all[panBypass] = all[zoneBypass] = 1.0f;
+    const float plus6 = 0.5f + 6.0f / 48.0f;
+    struct Case
+    {
+        const char* what;
+        float left, right;
+        Params params;
+    } cases[] = {
+        {"3e38 in one channel, limiter on", 3e38f, 0.0f, with(busyParams(), safetyLimiter, 1.0f)},
+        {"3e38 in one channel, limiter off", 3e38f, 0.0f, busyParams()},
+        {"1e38 at +6 dB input gain", 1e38f, 1e38f,
+         with(with(busyParams(), inputGain, plus6), safetyLimiter, 1.0f)},
+        {"largest floats, every stage bypassed", std::numeric_limits<float>::max(),
+         -std::numeric_limits<float>::max(), all},
+        {"1e20 at +24 dB input gain", -1e20f, 1e20f, with(busyParams(), inputGain, 1.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const int n = 48000 + 5000;
+        Stereo zeroed = stereoNoise(std::size_t(n), 0.3f);
+        zeroed.left[3000] = zeroed.right[3000] = 0.0f;
+        Stereo in = zeroed;
+        in.left[3000] = c.left;
+        in.right[3000] = c.right;
+        const Stereo ref = run(zeroed, {{n, c.params}});
+        const Stereo out = run(in, {{n, c.params}});
+        ASSERT_TRUE(allFinite(out));
+        EXPECT_TRUE(bitEqual(out, ref));
+    }
+}
+
+TEST(EngineFullModel, TheLargestCarriedInputStaysFinite)
+{
+    // A sustained signal at the largest magnitude that is processed (2^64 after the input gain),
+    // through the full-sized model with every stage sounding, the far distance, the late part and
+    // the big event at full level and +24 dB of output gain without the limiter.
+    const std::string path = writeModel("full48000.bin", 48000, kestralune::modelgen::ModelShape::full());
+    ASSERT_FALSE(path.empty());
+    Engine e;
+    std::string error;
+    ASSERT_TRUE(e.prepare(path, 48000, error)) << error;
+    const float top = 18446744073709551616.0f;
+    const int n = 48000;
+    Stereo in{std::vector<float>(std::size_t(n)), std::vector<float>(std::size_t(n))};
+    for (int i = 0; i < n; ++i)
+    {
+        in.left[std::size_t(i)] = (i / 3) % 2 ? top : -top;
+        in.right[std::size_t(i)] = (i / 7) % 2 ? -top : top;
+    }
+    for (Params p : {busyParams(), with(with(busyParams(), distance, 1.0f), proximity, 1.0f),
+                     with(with(busyParams(), distance, 0.0f), widthLoss, 1.0f)})
+    {
+        p[diffusion] = 1.0f;
+        p[bigEvent] = 1.0f;
+        p[attenuation] = 0.0f;
+        p[outputGain] = 1.0f;
+        e.reset();
+        const Stereo out = render(e, in, {{n, p}}, 256);
+        ASSERT_TRUE(allFinite(out));
+        EXPECT_GT(peak(out), top * 1e-3f) << "processed, not silenced";
+    }
+}
+
 TEST_F(EngineProcess, RecoversFromParametersThatAreNotNumbers)
 {
     // One 1024-sample block with a bad value, then the good values again: after the tails have
