@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -56,12 +57,16 @@ bool Engine::prepare(const std::string& path, double rate, std::string& error)
     static std::mutex mtx;
     static std::map<std::pair<std::string, double>, std::weak_ptr<Shared>> cache;
 
-    // A rate that is not a positive number would break the cache's ordering and the resampler.
-    if (!(rate > 0) || !std::isfinite(rate))
+    // Checked first, so that a refused rate costs nothing. NaN fails the test too (it would
+    // break the cache's ordering).
+    if (!(rate >= minSampleRate && rate <= maxSampleRate))
     {
         shared.reset();
         sh = nullptr;
-        error = "bad sample rate";
+        char text[96];
+        std::snprintf(text, sizeof text, "unsupported sample rate %.10g Hz (%.10g to %.10g Hz)", rate,
+                      minSampleRate, maxSampleRate);
+        error = text;
         return false;
     }
 

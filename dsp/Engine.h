@@ -24,6 +24,11 @@ public:
     struct Bfe;
 
     static constexpr int numParameters = 16;
+    // The working rates prepare accepts; any other is refused before anything is loaded. Above
+    // 192 kHz one instance needs more than a whole core (its cost grows with the square of the
+    // rate: about 2.6 cores at 384 kHz), so no host could run it in real time.
+    static constexpr double minSampleRate = 1000;
+    static constexpr double maxSampleRate = 192000;
 
     bool prepare(const std::string& path, double sampleRate, std::string& error);
     void reset();

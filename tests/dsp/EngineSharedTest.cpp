@@ -110,16 +110,40 @@ TEST(EngineShared, FailedPrepareLeavesAPreparedEngineUnpreparedAndDropsItsData)
     EXPECT_FALSE(other.prepare(path, 48000, error));
 }
 
-TEST(EngineShared, RejectsRatesThatAreNotPositiveNumbers)
+TEST(EngineShared, RefusesRatesOutsideItsRangeBeforeLoadingAnything)
 {
-    for (double rate : {0.0, -48000.0, std::nan(""), HUGE_VAL})
+    // The refusal names the rate and the range, and comes before the file is even opened.
+    const std::string missing = (tempDir() / "no-such-file.bin").string();
+    const struct
+    {
+        double rate;
+        const char* text;
+    } cases[] = {
+        {0.0, "unsupported sample rate 0 Hz (1000 to 192000 Hz)"},
+        {-48000.0, "unsupported sample rate -48000 Hz (1000 to 192000 Hz)"},
+        {std::nan(""), "unsupported sample rate nan Hz (1000 to 192000 Hz)"},
+        {HUGE_VAL, "unsupported sample rate inf Hz (1000 to 192000 Hz)"},
+        {999.5, "unsupported sample rate 999.5 Hz (1000 to 192000 Hz)"},
+        {192000.5, "unsupported sample rate 192000.5 Hz (1000 to 192000 Hz)"},
+        {352800.0, "unsupported sample rate 352800 Hz (1000 to 192000 Hz)"},
+        {384000.0, "unsupported sample rate 384000 Hz (1000 to 192000 Hz)"},
+    };
+    for (const auto& c : cases)
     {
         Engine e;
         ASSERT_TRUE(prepare(e, tinyModel(), 48000));
         std::string error;
-        EXPECT_FALSE(e.prepare(tinyModel(), rate, error)) << rate;
+        EXPECT_FALSE(e.prepare(tinyModel(), c.rate, error)) << c.rate;
         EXPECT_FALSE(e.isPrepared());
-        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(error, c.text);
+        EXPECT_FALSE(e.prepare(missing, c.rate, error));
+        EXPECT_EQ(error, c.text);
+    }
+    for (double rate : {1000.0, 192000.0})
+    {
+        Engine e;
+        std::string error;
+        EXPECT_TRUE(e.prepare(tinyModel(), rate, error)) << rate << ": " << error;
     }
 }
 

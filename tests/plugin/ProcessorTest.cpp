@@ -200,6 +200,22 @@ TEST_F(PreparedProcessor, RendersThroughTheEngineAndPublishesOutputPeaks)
     EXPECT_EQ(processor.getEngineStatus(), "psy44100.bin @ 32000 Hz");
 }
 
+TEST_F(PreparedProcessor, RatesTheEngineCannotRunAreRefusedAndTheAudioPassesThrough)
+{
+    // Even with every data file in place: the text says why, and nothing is loaded.
+    for (double rate : {500.0, 352800.0, 384000.0})
+    {
+        SablecrestAudioProcessor processor;
+        processor.prepareToPlay(rate, 512);
+        EXPECT_FALSE(processor.isEnginePrepared()) << rate;
+        EXPECT_EQ(processor.getPreparedSampleRate(), 0.0);
+        EXPECT_EQ(processor.getEngineStatus(),
+                  "unsupported sample rate " + juce::String((int)rate) + " Hz (1000 to 192000 Hz)");
+        const auto input = testSignal(2, 512);
+        EXPECT_TRUE(identical(input, render(processor, input)));
+    }
+}
+
 TEST_F(PreparedProcessor, ResetKeepsTheEnginePreparedAndRestartsTheSameRendering)
 {
     SablecrestAudioProcessor processor;
