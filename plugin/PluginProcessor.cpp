@@ -338,7 +338,13 @@ bool SablecrestAudioProcessor::isMidiEffect() const
 
 juce::AudioProcessorParameter* SablecrestAudioProcessor::getBypassParameter() const
 {
-    return bypassParameter;
+    // The LV2 wrapper of this framework version writes the bypass parameter from its host's
+    // "enabled" port with host notification on every run(): that overrode "Plugin Bypass" on
+    // every block, and the notification walked the processor's listener list on the audio thread
+    // unlocked while an editor opening on the message thread added to it. Given no bypass
+    // parameter, it leaves "Plugin Bypass" an ordinary parameter and answers its port itself
+    // (processBlock while enabled, the framework's pass-through while disabled).
+    return wrapperType == wrapperType_LV2 ? nullptr : bypassParameter;
 }
 
 juce::AudioProcessorEditor* SablecrestAudioProcessor::createEditor()

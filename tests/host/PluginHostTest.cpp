@@ -279,6 +279,43 @@ TEST_P(HostedPlugin, StateRestoresInAFreshInstanceAndAForeignBlobIsIgnored)
             << names[i];
 }
 
+TEST_P(HostedPlugin, PluginBypassHoldsAndTheHostSwitchPassesThrough)
+{
+    installUserData();
+    const auto input = testSignal(2, 9600);
+    auto plugin = load();
+    ASSERT_NE(plugin, nullptr);
+    auto* bypass = kestralune::host::findParameter(*plugin, "pluginBypass");
+    ASSERT_NE(bypass, nullptr);
+    ASSERT_TRUE(kestralune::host::setParameterFromText(*bypass, "On"));
+    // On from the first block: the input comes out bit for bit, and the switch stays On.
+    EXPECT_TRUE(identical(input, render(*plugin, input)));
+    EXPECT_GE(bypass->getValue(), 0.5f);
+    ASSERT_TRUE(kestralune::host::setParameterFromText(*bypass, "Off"));
+    EXPECT_FALSE(identical(input, render(*plugin, input)));
+    if (isVst3()) return; // the host's bypass is "Plugin Bypass" itself there
+
+    // LV2: the host's switch (the "enabled" port) passes the audio through itself and leaves
+    // "Plugin Bypass" alone. Set after preparing: this host re-creates an LV2 plug-in in
+    // prepareToPlay and restores its ports from before the change.
+    auto* hostBypass = plugin->getBypassParameter();
+    ASSERT_NE(hostBypass, nullptr);
+    ASSERT_NE(hostBypass, bypass);
+    plugin->prepareToPlay(48000, 512);
+    auto play = [&]
+    {
+        auto audio = input;
+        kestralune::host::processInBlocks(*plugin, audio, 512);
+        return audio;
+    };
+    hostBypass->setValueNotifyingHost(1.0f);
+    EXPECT_TRUE(identical(input, play()));
+    EXPECT_LT(bypass->getValue(), 0.5f);
+    hostBypass->setValueNotifyingHost(0.0f);
+    EXPECT_FALSE(identical(input, play()));
+    plugin->releaseResources();
+}
+
 TEST_P(HostedPlugin, EditorOpensInAWindow)
 {
     if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty())
