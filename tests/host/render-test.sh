@@ -21,12 +21,19 @@ for bundle in "$vst3" "$lv2"; do
 done
 cmp "$work/$(basename "$vst3").wav" "$work/$(basename "$lv2").wav" || { echo "VST3 and LV2 renders differ"; exit 1; }
 
+# With Plugin Bypass On the audio comes out unchanged, and the tool says why.
+for bundle in "$vst3" "$lv2"; do
+    "$render" --plugin "$bundle" --seconds 1 --set pluginBypass=On --output "$work/bypassed.wav" >"$work/log"
+    grep -q "unchanged: Plugin Bypass is On" "$work/log" ||
+        { cat "$work/log"; echo "$(basename "$bundle"): no bypass note"; exit 1; }
+done
+
 # An input file is read, and its length kept.
 "$render" --plugin "$vst3" --input "$work/$(basename "$vst3").wav" --output "$work/again.wav" >/dev/null
 [ "$(soxi -s "$work/again.wav")" = $((48000 + 2 * 148800)) ] || { echo "input length not kept"; exit 1; }
 
 # Failures are reported, not rendered.
-for args in "--set nothing=1" "--set distance=abc" "--plugin $work/missing.vst3" "--bogus"; do
+for args in "--set nothing=1" "--set distance=abc" "--plugin $work/missing.vst3" "--bogus" "--rate 384000"; do
     # shellcheck disable=SC2086
     if "$render" --plugin "$vst3" --seconds 1 --output "$work/bad.wav" $args >/dev/null 2>&1; then
         echo "accepted: $args"; exit 1

@@ -152,7 +152,6 @@ int main(int argc, char** argv)
             return fail("unknown option " + arg);
         }
     }
-    if (!(rate >= 8000 && rate <= 384000)) return fail("the rate must lie between 8000 and 384000 Hz");
     if (!(seconds > 0 && seconds <= 600)) return fail("the length must lie between 0 and 600 seconds");
 
     if (bundle == juce::File())
@@ -162,12 +161,12 @@ int main(int argc, char** argv)
 
     juce::String error;
     juce::AudioBuffer<float> audio;
-    if (input != juce::File())
-    {
-        if (!readInput(input, audio, rate, error)) return fail(error);
-    }
-    else
-        audio = testSignal(rate, seconds);
+    if (input != juce::File() && !readInput(input, audio, rate, error)) return fail(error);
+    // The plug-in refuses host rates above 192 kHz (one instance would need more than a core);
+    // an input file's own rate is checked too.
+    if (!(rate >= 8000 && rate <= 192000))
+        return fail("the rate must lie between 8000 and 192000 Hz, not " + juce::String(rate));
+    if (input == juce::File()) audio = testSignal(rate, seconds);
 
     juce::AudioPluginFormatManager formats;
     auto plugin = kestralune::host::loadPlugin(formats, bundle, rate, blockSize, error);
@@ -209,7 +208,13 @@ int main(int argc, char** argv)
         unchanged = std::memcmp(dry.getReadPointer(ch), audio.getReadPointer(ch),
                                 sizeof(float) * (size_t)audio.getNumSamples()) == 0;
     if (unchanged)
-        std::printf("  note: the audio came out unchanged: the plug-in found no data files "
-                    "(scripts/install-plugin.sh installs them)\n");
+    {
+        const auto* bypass = kestralune::host::findParameter(*plugin, "pluginBypass");
+        if (bypass != nullptr && bypass->getValue() >= 0.5f)
+            std::printf("  note: the audio came out unchanged: Plugin Bypass is On\n");
+        else
+            std::printf("  note: the audio came out unchanged: the plug-in found no data files "
+                        "(scripts/install-plugin.sh installs them)\n");
+    }
     return 0;
 }
