@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
+#include "DataFileChoice.h"
 #include "ParameterText.h"
+#include "StateBlobGuards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,140 +12,7 @@ namespace
 const juce::NormalisableRange<float> signedPercentRange{-100.0f, 100.0f, 0.0f, 1.0f, false};
 const juce::NormalisableRange<float> percentRange{0.0f, 100.0f, 0.0f, 1.0f, false};
 const juce::NormalisableRange<float> gainRange{-24.0f, 24.0f, 0.0f, 1.0f, false};
-
-// Whole values print as plain integers, everything else with exactly one decimal.
-juce::String formatNumber(float value)
-{
-    const double v = value;
-    const bool whole = std::round(v) == v;
-    return juce::String(v, whole ? 0 : 1, false);
-}
-
-bool isWholeRatio(double r)
-{
-    const double q = r >= 1.0 ? r : 1.0 / r;
-    return std::abs(q - std::round(q)) < 1e-9;
-}
-
-// Position after the first occurrence of `needle` at or after `from`, or `length` when absent.
-size_t skipPast(const char* text, size_t length, size_t from, const char* needle)
-{
-    const size_t n = std::strlen(needle);
-    for (size_t i = from; i + n <= length; ++i)
-        if (std::memcmp(text + i, needle, n) == 0) return i + n;
-    return length;
-}
 } // namespace
-
-namespace kestralune
-{
-juce::String formatGain(float value, int /*maximumLength*/)
-{
-    return juce::String(value > 0.0f ? "+" : "") + juce::String((double)value, 1, false) + " dB";
-}
-
-juce::String formatPercent(float value, int /*maximumLength*/)
-{
-    return formatNumber(value) + " %";
-}
-
-juce::String formatSignedPercent(float value, int /*maximumLength*/)
-{
-    return juce::String(value > 0.0f ? "+" : "") + formatNumber(value) + " %";
-}
-
-int chooseDataRate(double sampleRate)
-{
-    if (sampleRate >= 64000.0) return 96000;
-    if (isWholeRatio(sampleRate / 48000.0)) return 48000;
-    if (isWholeRatio(sampleRate / 44100.0)) return 44100;
-    return std::abs(std::log(sampleRate / 48000.0)) > std::abs(std::log(sampleRate / 44100.0)) ? 44100
-                                                                                               : 48000;
-}
-
-juce::String dataFileName(int dataRate)
-{
-    return "psy" + juce::String(dataRate) + ".bin";
-}
-
-bool isXmlNestingWithin(const char* text, size_t length, int maxDepth)
-{
-    int depth = 0;
-    size_t i = 0;
-    while (i < length)
-    {
-        if (text[i] != '<')
-        {
-            ++i;
-            continue;
-        }
-        if (i + 1 >= length) break;
-        const char next = text[i + 1];
-        if (next == '?')
-            i = skipPast(text, length, i + 2, "?>");
-        else if (next == '!')
-        {
-            if (length - i >= 4 && std::memcmp(text + i, "<!--", 4) == 0)
-                i = skipPast(text, length, i + 4, "-->");
-            else if (length - i >= 9 && std::memcmp(text + i, "<![CDATA[", 9) == 0)
-                i = skipPast(text, length, i + 9, "]]>");
-            else
-                i = skipPast(text, length, i + 2, ">");
-        }
-        else if (next == '/')
-        {
-            // The parser closes one level per closing tag, whatever its name, and never goes
-            // above the document.
-            depth = std::max(0, depth - 1);
-            i = skipPast(text, length, i + 2, ">");
-        }
-        else
-        {
-            // Anything else opens an element as far as the parser is concerned (it accepts
-            // space after '<' and names starting with a digit); counting too much only
-            // rejects text that would not parse anyway.
-            // Find the end of the tag, stepping over quoted attribute values.
-            size_t j = i + 1;
-            char quote = 0;
-            for (; j < length; ++j)
-            {
-                const char c = text[j];
-                if (quote != 0)
-                {
-                    if (c == quote) quote = 0;
-                }
-                else if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '>')
-                    break;
-            }
-            const bool selfClosing = j < length && text[j - 1] == '/';
-            if (!selfClosing && ++depth > maxDepth) return false;
-            i = j + 1;
-        }
-    }
-    return true;
-}
-
-bool isXmlMarkupBounded(const char* text, size_t length, int maxElements)
-{
-    int openings = 0;
-    for (size_t i = 0; i + 1 < length; ++i)
-    {
-        if (text[i] != '<') continue;
-        const char next = text[i + 1];
-        if (next == '!')
-        {
-            const bool comment = length - i >= 4 && std::memcmp(text + i, "<!--", 4) == 0;
-            const bool cdata = length - i >= 9 && std::memcmp(text + i, "<![CDATA[", 9) == 0;
-            if (!comment && !cdata) return false;
-        }
-        else if (next != '/' && next != '?' && ++openings > maxElements)
-            return false;
-    }
-    return true;
-}
-} // namespace kestralune
 
 const std::array<const char*, SablecrestAudioProcessor::numParameters>
     SablecrestAudioProcessor::parameterIds = {"horizontal", "vertical",   "panBypass",     "zone",
@@ -217,20 +86,6 @@ const juce::String SablecrestAudioProcessor::getName() const
     return "Kestralune";
 }
 
-juce::File SablecrestAudioProcessor::locateDataFile(const juce::String& fileName)
-{
-    const auto inBundle = juce::File::getSpecialLocation(juce::File::currentExecutableFile)
-                              .getParentDirectory()
-                              .getParentDirectory()
-                              .getChildFile("Resources")
-                              .getChildFile(fileName);
-    if (inBundle.existsAsFile()) return inBundle;
-    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
-        .getChildFile("Application Support")
-        .getChildFile("Sablecrest")
-        .getChildFile(fileName);
-}
-
 void SablecrestAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     monoScratch.assign((size_t)std::max(4096, maximumExpectedSamplesPerBlock), 0.0f);
@@ -242,7 +97,7 @@ void SablecrestAudioProcessor::prepareToPlay(double sampleRate, int maximumExpec
     }
 
     const auto fileName = kestralune::dataFileName(kestralune::chooseDataRate(sampleRate));
-    const auto file = locateDataFile(fileName);
+    const auto file = kestralune::locateDataFile(fileName);
     std::string error;
     if (engine.prepare(file.getFullPathName().toStdString(), sampleRate, error))
     {

@@ -8,27 +8,6 @@
 #include <atomic>
 #include <vector>
 
-namespace kestralune
-{
-// The rate of the data file the engine is prepared from for a given host rate: 96000 from
-// 64000 Hz up, else the rate that divides or is divided by the host rate, else the nearer one
-// on a logarithmic scale (an exact tie goes to 48000).
-int chooseDataRate(double sampleRate);
-
-// "psy" + data rate + ".bin".
-juce::String dataFileName(int dataRate);
-
-// True when the XML text inside a state blob stays within the nesting depth the parser is
-// trusted with; deeper documents are rejected before parsing (the parser recurses per level).
-bool isXmlNestingWithin(const char* text, size_t length, int maxDepth);
-
-// True when the text holds no document type or other declaration (the parser expands entities
-// without a depth limit) and at most maxElements places that could open an element. The count
-// ignores quotes and comments, so no malformed tag can hide openings from it; it bounds the
-// parser's recursion whatever the text is.
-bool isXmlMarkupBounded(const char* text, size_t length, int maxElements);
-} // namespace kestralune
-
 class SablecrestAudioProcessor : public juce::AudioProcessor
 {
   public:
@@ -64,10 +43,6 @@ class SablecrestAudioProcessor : public juce::AudioProcessor
     const juce::String& getEngineStatus() const { return engineStatus; }
     double getPreparedSampleRate() const { return preparedSampleRate; }
     bool isEnginePrepared() const { return engine.isPrepared(); }
-
-    // Where prepareToPlay looks for the data file of a given name: inside the bundle first,
-    // then in the user's application data.
-    static juce::File locateDataFile(const juce::String& fileName);
 
     // Blobs larger than this, or nested deeper than maxStateDepth, are ignored like any other
     // malformed blob: a real state is a few kilobytes and three levels deep.

@@ -1,5 +1,7 @@
 #include "PluginTestSupport.h"
 
+#include <DataFileChoice.h>
+
 #include <JuceTestSupport.h>
 #include <gtest/gtest.h>
 
@@ -65,8 +67,7 @@ TEST(DataRate, ChoiceByHostRate)
 
 TEST(DataRate, FileFallsBackToTheUserDataFolder)
 {
-    EXPECT_EQ(SablecrestAudioProcessor::locateDataFile("psy48000.bin"),
-              userDataFolder().getChildFile("psy48000.bin"));
+    EXPECT_EQ(kestralune::locateDataFile("psy48000.bin"), userDataFolder().getChildFile("psy48000.bin"));
 }
 
 TEST(Processor, IdentityAndHostFacingConstants)

@@ -1,5 +1,6 @@
 #include "PluginTestSupport.h"
 
+#include <StateBlobGuards.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
