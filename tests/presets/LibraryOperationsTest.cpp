@@ -4,6 +4,7 @@
 #include "PresetBrowserTestAccess.h"
 #include "PresetDialogTestAccess.h"
 #include "PresetWindowTestSupport.h"
+#include "UserLibraryTestSupport.h"
 
 #include <UserPresetFile.h>
 
@@ -11,13 +12,12 @@
 
 #include <cmath>
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
 namespace
 {
-using testsupport::click;
+using namespace testsupport;
 
 const juce::String emDash = juce::String::fromUTF8("\xe2\x80\x94");
 const juce::String openQuote = juce::String::fromUTF8("\xe2\x80\x9c");
@@ -35,71 +35,10 @@ enum Button
     deletePreset
 };
 
-juce::File home()
-{
-    return juce::File::getSpecialLocation(juce::File::userHomeDirectory);
-}
-
-juce::File library()
-{
-    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
-        .getChildFile("Kestralune/Presets");
-}
-
 // A place outside the library that links may point to.
 juce::File outside()
 {
     return home().getChildFile("shared");
-}
-
-// An entry of a folder by its exact name (juce::File::getChildFile reads "~" as the home folder).
-juce::File entry(const juce::File& folder, const juce::String& name)
-{
-    return juce::File(folder.getFullPathName() + "/" + name);
-}
-
-PresetValues valuesOf(float v)
-{
-    PresetValues values{};
-    values.fill(v);
-    return values;
-}
-
-juce::File writePreset(const juce::String& category, const juce::String& fileName, const juce::String& name,
-                       float value = 0.5f)
-{
-    auto folder = entry(library(), category);
-    folder.createDirectory();
-    auto file = entry(folder, fileName + ".kestralpreset");
-    file.replaceWithText(kestralune::userPresetFileText(name, valuesOf(value)));
-    return file;
-}
-
-// Every entry below a folder with its content ("/" for a folder, "->" and the target for a link).
-std::map<juce::String, juce::String> snapshot(const juce::File& root)
-{
-    std::map<juce::String, juce::String> entries;
-    for (const auto& f :
-         root.findChildFiles(juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no))
-    {
-        const auto key = f.getRelativePathFrom(root);
-        if (f.isSymbolicLink())
-            entries[key] = "->" + f.getLinkedTarget().getFullPathName();
-        else
-            entries[key] = f.isDirectory() ? "/" : f.loadFileAsString();
-    }
-    return entries;
-}
-
-// The names directly in a folder, exactly as on disk.
-juce::StringArray namesIn(const juce::File& folder)
-{
-    juce::StringArray names;
-    for (const auto& f : folder.findChildFiles(juce::File::findFilesAndDirectories, false, "*",
-                                               juce::File::FollowSymlinks::no))
-        names.add(f.getFileName());
-    names.sort(false);
-    return names;
 }
 
 class LibraryOperations : public ::testing::Test
