@@ -239,22 +239,11 @@ void SablecrestAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 void SablecrestAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes < 9 || sizeInBytes > maxStateBytes) return;
-    const auto* bytes = static_cast<const char*>(data);
-    if (std::memcmp(bytes, "VC2!", 4) != 0) return;
-    const auto declared = (juce::int32)juce::ByteOrder::littleEndianInt(bytes + 4);
-    if (declared <= 0) return;
-
-    // The parser recurses once per element level, so a hostile blob nested thousands deep would
-    // exhaust the stack; check the depth on the raw text first.
-    const char* text = bytes + 8;
-    size_t length = (size_t)std::min(declared, sizeInBytes - 8);
-    if (const void* zero = std::memchr(text, 0, length))
-        length = (size_t)(static_cast<const char*>(zero) - text);
-    if (!kestralune::isXmlMarkupBounded(text, length, maxStateElements) ||
-        !kestralune::isXmlNestingWithin(text, length, maxStateDepth))
+    // Checked on the raw text first: the framework's parser recurses once per element level and
+    // mishandles some malformed text (see StateBlobGuards.h).
+    if (!kestralune::isStateBlobSafeToParse(data, sizeInBytes, maxStateBytes, maxStateDepth,
+                                            maxStateElements))
         return;
-
     const auto xml = getXmlFromBinary(data, sizeInBytes);
     if (xml == nullptr) return;
     auto tree = juce::ValueTree::fromXml(*xml);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StateBlobGuards.h"
+
 #include <Engine.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -44,11 +46,10 @@ class SablecrestAudioProcessor : public juce::AudioProcessor
     double getPreparedSampleRate() const { return preparedSampleRate; }
     bool isEnginePrepared() const { return engine.isPrepared(); }
 
-    // Blobs larger than this, or nested deeper than maxStateDepth, are ignored like any other
-    // malformed blob: a real state is a few kilobytes and three levels deep.
-    static constexpr int maxStateBytes = 1 << 20;
-    static constexpr int maxStateDepth = 64;
-    static constexpr int maxStateElements = 256;
+    // Blobs beyond these limits are ignored like any other malformed blob (see StateBlobGuards.h).
+    static constexpr int maxStateBytes = kestralune::maxStateBytes;
+    static constexpr int maxStateDepth = kestralune::maxStateDepth;
+    static constexpr int maxStateElements = kestralune::maxStateElements;
 
     juce::AudioProcessorValueTreeState apvts;
 

@@ -226,6 +226,9 @@ bool parseUserPresetText(const juce::String& text, juce::String& name, PresetVal
 bool parseUserPresetData(const void* data, std::size_t size, juce::String& name, PresetValues& values)
 {
     if (size > maxUserPresetFileBytes) return false;
+    // An empty text fails anyway, and JUCE's decoding reads one byte past a text that is nothing
+    // but a UTF-8 byte-order mark.
+    if (size == 3 && std::memcmp(data, "\xef\xbb\xbf", 3) == 0) return false;
     return parseUserPresetText(juce::String::createStringFromData(data, static_cast<int>(size)), name,
                                values);
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every test: the plain build (engine, plug-in, host tests), the engine again under
-# AddressSanitizer + UndefinedBehaviorSanitizer and under ThreadSanitizer, and the data-file fuzzer.
+# AddressSanitizer + UndefinedBehaviorSanitizer and under ThreadSanitizer, and the fuzzers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -63,11 +63,11 @@ cmake --build build/tsan -j "$jobs"
 # The engine's shared data and the FFT setup are the only things several threads touch.
 TSAN_OPTIONS=halt_on_error=1 counted ctest --test-dir build/tsan -L dsp -R 'Engine|Thread|Setup' --output-on-failure -j "$jobs"
 
-echo "== data-file fuzzer"
+echo "== fuzzers: data file, user preset file, host state blob"
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
     -DKESTRALUNE_FUZZ=ON -DKESTRALUNE_PLUGIN=OFF -DKESTRALUNE_BENCH=OFF >/dev/null
-cmake --build build/fuzz -j "$jobs" --target DataFileFuzz DataFileFuzzSeeds
+cmake --build build/fuzz -j "$jobs" --target DataFileFuzz DataFileFuzzSeeds PresetFileFuzz StateBlobFuzz
 counted ctest --test-dir build/fuzz -L fuzz --output-on-failure
 
 echo "$passed passed, $failed failed"

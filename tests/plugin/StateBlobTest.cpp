@@ -245,6 +245,43 @@ TEST(StateBlob, MarkupThatCouldHideDepthOrRecurseIsIgnored)
     EXPECT_FALSE(isXmlMarkupBounded(doctype.data(), doctype.size(), 100));
 }
 
+// The parser loops for ever on a processing instruction followed by text inside an element, and
+// can read past the end of malformed UTF-8: such blobs are ignored before they are parsed.
+TEST(StateBlob, TextThatTheParserMishandlesIsIgnored)
+{
+    const std::string looping = "<?xml version=\"1.0\"?><SABLECREST_STATE><?x?>text</SABLECREST_STATE>";
+    EXPECT_FALSE(kestralune::isXmlMarkupBounded(looping.data(), looping.size(), 100));
+    SablecrestAudioProcessor target;
+    const auto before = values(target);
+    const auto blob = blobFromText(looping);
+    target.setStateInformation(blob.getData(), (int)blob.getSize());
+    EXPECT_EQ(values(target), before);
+    // Nor does malformed UTF-8 reach it: the parser can step past the end of such a text.
+    const auto malformed = blobFromText("<SABLECREST_STATE a=\"&lt\xff\xff\"/>");
+    EXPECT_FALSE(kestralune::isStateBlobSafeToParse(malformed.getData(), (int)malformed.getSize(),
+                                                    kestralune::maxStateBytes, 64, 256));
+    // Nor a character reference the parser can step past the end on, an exponent the number reader
+    // overflows on, or text after a zero byte.
+    for (const char* text :
+         {"<SABLECREST_STATE a=\"&#x", "<SABLECREST_STATE a=\"&#x110000;\"/>",
+          "<SABLECREST_STATE a=\"&nbsp;\"/>", "<SABLECREST_STATE a=\"&\"/>",
+          "<SABLECREST_STATE><PARAM id=\"zone\" value=\"1e99999999999\"/></SABLECREST_STATE>"})
+    {
+        const auto blob = blobFromText(text);
+        EXPECT_FALSE(kestralune::isStateBlobSafeToParse(blob.getData(), (int)blob.getSize(),
+                                                        kestralune::maxStateBytes, 64, 256))
+            << text;
+    }
+    const std::string afterZero("<SABLECREST_STATE/>\0<?x?>t", 26);
+    const auto hidden = blobFromText(afterZero);
+    EXPECT_FALSE(kestralune::isStateBlobSafeToParse(hidden.getData(), (int)hidden.getSize(),
+                                                    kestralune::maxStateBytes, 64, 256));
+    const auto valid =
+        blobFromText(std::string("<SABLECREST_STATE a=\"Caf\xc3\xa9 &amp;&LT;&#10;&#x1F3B9;\"/>\0\0", 55));
+    EXPECT_TRUE(kestralune::isStateBlobSafeToParse(valid.getData(), (int)valid.getSize(),
+                                                   kestralune::maxStateBytes, 64, 256));
+}
+
 TEST(StateBlob, NestingScanCountsOnlyOpenElements)
 {
     using kestralune::isXmlNestingWithin;

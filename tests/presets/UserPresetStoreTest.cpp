@@ -191,6 +191,7 @@ TEST_F(Library, RejectedFilesAreCountedAndLeftAlone)
     auto nested = [](int depth) { return std::string(size_t(depth), '[') + std::string(size_t(depth), ']'); };
     const std::string cases[] = {
         "",
+        "\xef\xbb\xbf",
         "   \n",
         "not json",
         "[1, 2, 3]",
@@ -240,7 +241,7 @@ TEST_F(Library, RejectedFilesAreCountedAndLeftAlone)
     ASSERT_EQ(scan.categories.size(), 1u);
     EXPECT_TRUE(scan.categories[0].userPresets.empty());
     EXPECT_EQ(scan.ignoredFileCount, index);
-    EXPECT_EQ(readBytes(folder.getChildFile("case 2.kestralpreset")), "not json");
+    EXPECT_EQ(readBytes(folder.getChildFile("case 3.kestralpreset")), "not json");
 }
 
 // Preset files are outside input: nothing but a regular file of a sane size is opened or read.
