@@ -459,21 +459,25 @@ LowRank panRows(const std::vector<double>& panH, const std::vector<double>& panV
 
 // ---- Zone
 
-// Zone rows: a small enclosed room (reflections within 2 to 15 ms), neutral at the centre (a unit
-// impulse), open air (a ground reflection and a high-frequency air shelf). The reflections leave
-// out the lowest octaves, which a small space does not reflect as discrete echoes, so every row keeps
-// a DC gain of about 1; each is then set to the pink-noise power of the neutral point, so the zone
-// changes the character, not the loudness.
+// Zone rows: a small enclosed room (reflections within 2 to 13 ms), neutral at the centre (a unit
+// impulse), open air (a ground reflection and a high-frequency air shelf). Each reflection is a
+// short low-pass minus its 2.7 ms average, so it carries no sub-bass and every row keeps a DC gain of
+// about 1; each row is then set to the pink-noise power of the neutral point, so the zone changes
+// the character, not the loudness. The rows end within 16 ms, like the reflections they hold, so
+// the convolver skips the rest.
 std::vector<float> zoneRows(int points, double fs, int len)
 {
     std::vector<float> zone;
     const int centre = points / 2;
     const size_t specSize = fftSize(std::max<size_t>(size_t(len), 8192));
-    // Band of a reflection: a one-pole low-pass at `top` minus one at 120 Hz (no DC).
+    const int span = std::max(1, int(std::lround(0.00267 * fs)));
     auto reflection = [&](double at, double top)
     {
-        Row band = onePole(onePoleCoef(top, fs), len);
-        addScaled(band, onePole(onePoleCoef(120.0, fs), len), -1.0);
+        Row band = onePole(onePoleCoef(top, fs), std::max(1, span / 2));
+        scale(band, 1.0 / sum(band));
+        band.resize(size_t(span), 0.0);
+        for (auto& v : band)
+            v -= 1.0 / span;
         return convolve(impulse(len, at * fs), band, len);
     };
     for (int i = 0; i < points; ++i)
@@ -482,16 +486,16 @@ std::vector<float> zoneRows(int points, double fs, int len)
         if (i < centre)
         {
             const double q = double(centre - i) / centre;
-            const double ms[] = {2.0, 3.7, 5.3, 7.9, 10.6, 14.8};
+            const double ms[] = {2.0, 3.4, 4.9, 7.1, 9.6, 12.9};
             for (int k = 0; k < 6; ++k)
                 addScaled(row, reflection(ms[k] * 0.001, 4000.0), 0.6 * q * std::pow(0.8, k));
         }
         else if (i > centre)
         {
             const double q = double(i - centre) / (points - 1 - centre);
-            addScaled(row, reflection(0.0045, 12000.0), 0.5 * q);
+            addScaled(row, reflection(0.0022, 12000.0), 0.5 * q);
             Row hp = impulse(len);
-            addScaled(hp, onePole(onePoleCoef(4000.0, fs), len), -1.0);
+            addScaled(hp, onePole(onePoleCoef(4000.0, fs), std::min(len, span)), -1.0);
             addScaled(row, hp, -0.7 * q);
         }
         if (i != centre)
