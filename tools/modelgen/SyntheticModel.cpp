@@ -401,7 +401,7 @@ double elevationDb(double f, double el)
     const double e = std::clamp(el / (pi / 4), -1.0, 1.0);
     const double notch = 6000.0 * std::pow(10.0 / 6.0, (e + 1) / 2);
     const double x = std::log2(std::max(f, 1.0) / notch) / 0.2;
-    return -12.0 * std::fabs(e) * std::exp(-0.5 * x * x) + 3.0 * e * smoothStep(f, 4000, 12000);
+    return -12.0 * std::fabs(e) * std::exp(-0.5 * x * x) + 4.0 * e * smoothStep(f, 4000, 12000);
 }
 
 // Spherical-head pan rows. Basis: per grid point the near-ear response (elevation cue, a little
