@@ -3,6 +3,8 @@
 #include "ParameterText.h"
 #include "StateBlobGuards.h"
 
+#include <PluginEditor.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -204,7 +206,7 @@ juce::AudioProcessorParameter* SablecrestAudioProcessor::getBypassParameter() co
 
 juce::AudioProcessorEditor* SablecrestAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor(*this);
+    return new SablecrestAudioProcessorEditor(*this);
 }
 
 bool SablecrestAudioProcessor::hasEditor() const
