@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs every test: the plain build (engine, plug-in, host tests), the engine again under
-# AddressSanitizer + UndefinedBehaviorSanitizer and under ThreadSanitizer, and the fuzzers.
+# Runs every test: the plain build (engine, plug-in, host tests), the engine and the editor's unit
+# tests again under AddressSanitizer + UndefinedBehaviorSanitizer, the engine under
+# ThreadSanitizer, and the fuzzers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -55,6 +56,14 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     counted ctest --test-dir build/asan -L dsp --output-on-failure -j "$jobs"
+
+echo "== editor and preset bar under AddressSanitizer and UndefinedBehaviorSanitizer"
+# Only the JUCE-based unit test programs (no plug-in formats, no hosts): painted headless.
+cmake -S . -B build/asan-ui -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
+    -DKESTRALUNE_SANITIZE=ON -DKESTRALUNE_PLUGIN=ON -DKESTRALUNE_BENCH=OFF >/dev/null
+cmake --build build/asan-ui -j "$jobs" --target kestralune_sanitized_ui_tests
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    counted ctest --test-dir build/asan-ui -L 'editor|presets' --output-on-failure -j "$jobs"
 
 echo "== engine under ThreadSanitizer"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
