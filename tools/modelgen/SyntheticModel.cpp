@@ -461,16 +461,16 @@ LowRank panRows(const std::vector<double>& panH, const std::vector<double>& panV
 
 // Zone rows: a small enclosed room (reflections within 2 to 13 ms), neutral at the centre (a unit
 // impulse), open air (a ground reflection and a high-frequency air shelf). Each reflection is a
-// short low-pass minus its 2.7 ms average, so it carries no sub-bass and every row keeps a DC gain of
+// short low-pass minus its own 1.3 ms average, so it carries no bass and every row keeps a DC gain of
 // about 1; each row is then set to the pink-noise power of the neutral point, so the zone changes
-// the character, not the loudness. The rows end within 16 ms, like the reflections they hold, so
-// the convolver skips the rest.
+// the character, not the loudness. The rows end where their last reflection does (within 15 ms, and
+// within 4 ms for the open air heard at the default zone), so the convolver skips the rest.
 std::vector<float> zoneRows(int points, double fs, int len)
 {
     std::vector<float> zone;
     const int centre = points / 2;
     const size_t specSize = fftSize(std::max<size_t>(size_t(len), 8192));
-    const int span = std::max(1, int(std::lround(0.00267 * fs)));
+    const int span = std::max(1, int(std::lround(0.00133 * fs)));
     auto reflection = [&](double at, double top)
     {
         Row band = onePole(onePoleCoef(top, fs), std::max(1, span / 2));
