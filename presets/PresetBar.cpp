@@ -88,11 +88,6 @@ void SablecrestAudioProcessorEditor::applyPresetValues(const PresetValues& value
         }
 }
 
-void SablecrestAudioProcessorEditor::showPresetBrowser()
-{
-    // Opening the preset browser from here is not wired yet: a click on the selector does nothing.
-}
-
 void SablecrestAudioProcessorEditor::loadPreviousFactoryPreset()
 {
     loadFactoryPreset(currentFactoryPreset < 0 ? factoryPresetCount - 1 : currentFactoryPreset - 1);

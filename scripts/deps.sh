@@ -9,6 +9,7 @@ packages=(
     clang-14 libclang-rt-14-dev
     juce-modules-source juce-tools
     libasound2-dev libjack-jackd2-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
+    libxtst-dev
     libfreetype6-dev libfontconfig1-dev libgl-dev libgtk-3-dev lv2-dev
     xvfb x11-utils xauth fonts-dejavu-core libxcomposite-dev
     jalv jackd2 sox

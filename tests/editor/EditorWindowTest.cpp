@@ -159,10 +159,11 @@ TEST_F(EditorWindow, PresetBarButtons)
     EXPECT_EQ(next.getComponentID(), "round");
     EXPECT_EQ(selector.getComponentID(), "preset_selector");
     EXPECT_FALSE(previous.getClickingTogglesState());
-    // Until the browser exists, a click on the selector opens nothing.
+    // A click on the selector opens the preset browser (its opening is tested with the browser).
     ASSERT_TRUE(selector.onClick != nullptr);
-    selector.onClick();
     EXPECT_FALSE(Access::hasBrowser(*editor));
+    selector.onClick();
+    EXPECT_TRUE(Access::hasBrowser(*editor));
 }
 
 TEST_F(EditorWindow, EditorsComeAndGoWhileTheParametersChange)

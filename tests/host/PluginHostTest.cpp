@@ -1,4 +1,7 @@
 // The built VST3 and LV2 bundles, loaded through JUCE's own plug-in hosting, in a temporary home.
+#include "DesktopInput.h"
+
+#include <FactoryPresets.h>
 #include <PluginHost.h>
 
 #include <JuceTestSupport.h>
@@ -336,6 +339,70 @@ TEST_P(HostedPlugin, EditorOpensInAWindow)
         window.clearContentComponent();
     }
     editor.reset();
+}
+
+// The preset browser opened from the VST3's own editor and a factory preset loaded from it, all by
+// clicks on the display: the browser is a window of the plug-in's, out of reach of this process's
+// components.
+TEST(HostedBrowser, LoadsAFactoryPresetInsideTheVst3Editor)
+{
+    if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display (scripts/host-tests.sh starts one)";
+    installUserData();
+    juce::AudioPluginFormatManager formats;
+    juce::String error;
+    auto plugin = kestralune::host::loadPlugin(formats, vst3Bundle, 48000, 512, error);
+    ASSERT_NE(plugin, nullptr) << error;
+    std::unique_ptr<juce::AudioProcessorEditor> editor(plugin->createEditorIfNeeded());
+    ASSERT_NE(editor, nullptr);
+    auto pump = [](int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); };
+    {
+        // A borderless host window at the screen's top-left holding the plug-in's editor.
+        juce::Component window;
+        window.addAndMakeVisible(*editor);
+        window.setBounds(0, 0, editor->getWidth(), editor->getHeight());
+        window.addToDesktop(0);
+        window.setVisible(true);
+        pump(500);
+
+        // The preset selector sits in the middle of the editor's header, (270, 22, 258, 46) at the
+        // editor's opening size.
+        ASSERT_EQ(editor->getWidth(), 684);
+        const auto editorOnScreen = editor->getScreenPosition();
+        ASSERT_TRUE(testsupport::clickOnScreen(editorOnScreen.x + 399, editorOnScreen.y + 45));
+        testsupport::ScreenRect browser;
+        for (int i = 0; i < 100 && !testsupport::findWindowByTitle("Kestralune Preset Library", browser); ++i)
+            pump(30);
+        ASSERT_GT(browser.width, 0) << "the preset browser did not open";
+        EXPECT_EQ(browser.width, 860);
+        EXPECT_EQ(browser.height, 620);
+
+        // "Ambiences", the fifth category row (34 pixels each from y = 165), then LOAD: its first
+        // preset, "Distant City".
+        ASSERT_TRUE(testsupport::clickOnScreen(browser.x + 100, browser.y + 165 + 4 * 34 + 17));
+        pump(200);
+        ASSERT_TRUE(testsupport::clickOnScreen(browser.x + 360 + 55, browser.y + 546 + 20));
+        const auto& preset = kestralune::factory_presets::presets[51];
+        ASSERT_STREQ(preset.name, "Distant City");
+        const auto params = ownParameters(*plugin);
+        auto loaded = [&]
+        {
+            for (size_t i = 0; i < preset.values.size(); ++i)
+                if (std::abs(params[i]->getValue() - preset.values[i]) > 1e-6f) return false;
+            return true;
+        };
+        for (int i = 0; i < 100 && !loaded(); ++i)
+            pump(30);
+        EXPECT_TRUE(loaded());
+        // The gains and switches outside a preset are untouched.
+        for (size_t i = 12; i < 16; ++i)
+            EXPECT_NEAR(params[i]->getValue(), defaults[i], 1e-6) << names[i];
+
+        window.removeChildComponent(editor.get());
+    }
+    editor.reset();
+    pump(100);
+    removeUserData();
 }
 
 TEST(HostedFormats, Vst3AndLv2RenderIdentically)

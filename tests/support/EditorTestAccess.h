@@ -52,4 +52,5 @@ struct EditorTestAccess
     }
     static void userPresetDeleted(Editor& e) { e.onCurrentUserPresetDeleted(); }
     static bool hasBrowser(const Editor& e) { return e.presetBrowser != nullptr; }
+    static PresetBrowserWindow* browser(Editor& e) { return e.presetBrowser.get(); }
 };
