@@ -14,6 +14,15 @@ namespace
 const juce::NormalisableRange<float> signedPercentRange{-100.0f, 100.0f, 0.0f, 1.0f, false};
 const juce::NormalisableRange<float> percentRange{0.0f, 100.0f, 0.0f, 1.0f, false};
 const juce::NormalisableRange<float> gainRange{-24.0f, 24.0f, 0.0f, 1.0f, false};
+const juce::Identifier stateType{"SABLECREST_STATE"};
+
+// A lock on the message manager, unless this is the message thread (or there is none).
+std::unique_ptr<juce::MessageManagerLock> holdMessageThread()
+{
+    auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+    if (messages == nullptr || messages->currentThreadHasLockedMessageManager()) return nullptr;
+    return std::make_unique<juce::MessageManagerLock>();
+}
 } // namespace
 
 const std::array<const char*, SablecrestAudioProcessor::numParameters>
@@ -22,18 +31,30 @@ const std::array<const char*, SablecrestAudioProcessor::numParameters>
                                               "widthLoss",  "diffusion",  "bigEvent",      "distanceBypass",
                                               "inputGain",  "outputGain", "safetyLimiter", "pluginBypass"};
 
+// The parameter tree runs a timer on the message thread that copies the parameters into its state
+// tree. It starts that timer before its parameters are in place, and its destructor stops it
+// without waiting for a callback that is running (which then even re-arms it). Hosts that make
+// and destroy plug-ins on threads of their own while the plug-in's message thread runs (LV2 hosts:
+// JUCE's own re-creates the plug-in in every prepareToPlay) had that callback walk a tree half
+// built or already freed. The message thread is held between two of its messages for both.
 SablecrestAudioProcessor::SablecrestAudioProcessor()
     : juce::AudioProcessor(BusesProperties()
                                .withInput("Input", juce::AudioChannelSet::stereo(), true)
                                .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts(*this, nullptr, "SABLECREST_STATE", createParameterLayout()), engineStatus("Engine not prepared")
+      treeLifetimeLock(holdMessageThread()), apvts(*this, nullptr, stateType, createParameterLayout()),
+      engineStatus("Engine not prepared")
 {
+    treeLifetimeLock.reset();
     for (size_t i = 0; i < parameterIds.size(); ++i)
         cachedParameters[i] = apvts.getParameter(parameterIds[i]);
     bypassParameter = apvts.getParameter("pluginBypass");
 }
 
-SablecrestAudioProcessor::~SablecrestAudioProcessor() = default;
+SablecrestAudioProcessor::~SablecrestAudioProcessor()
+{
+    // Released last, after the tree: it is the first member.
+    treeLifetimeLock = holdMessageThread();
+}
 
 juce::AudioProcessorValueTreeState::ParameterLayout SablecrestAudioProcessor::createParameterLayout()
 {
@@ -249,7 +270,9 @@ void SablecrestAudioProcessor::setStateInformation(const void* data, int sizeInB
     const auto xml = getXmlFromBinary(data, sizeInBytes);
     if (xml == nullptr) return;
     auto tree = juce::ValueTree::fromXml(*xml);
-    if (!tree.isValid() || !tree.hasType(apvts.state.getType())) return;
+    // The type is compared with the constant: apvts.state may be replaced by a restore on another
+    // thread meanwhile.
+    if (!tree.isValid() || !tree.hasType(stateType)) return;
 
     // A parameter the blob does not mention keeps its current value. Left to itself, this
     // framework version appends a bare child for it and thereby resets it to its default.

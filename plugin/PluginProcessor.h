@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <vector>
 
 class SablecrestAudioProcessor : public juce::AudioProcessor
@@ -51,6 +52,12 @@ class SablecrestAudioProcessor : public juce::AudioProcessor
     static constexpr int maxStateDepth = kestralune::maxStateDepth;
     static constexpr int maxStateElements = kestralune::maxStateElements;
 
+  private:
+    // Holds the plug-in's message thread still while the parameter tree is built and while it is
+    // destroyed, when either happens on another thread (see the constructor).
+    std::unique_ptr<juce::MessageManagerLock> treeLifetimeLock;
+
+  public:
     juce::AudioProcessorValueTreeState apvts;
 
   private:
