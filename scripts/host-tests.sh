@@ -2,9 +2,10 @@
 # Runs the plug-in's real-host tests (CTest label "host") on a build directory: JUCE's VST3/LV2
 # hosting and jalv on a dummy JACK server (the jalv test starts its own server). Without a display
 # it starts Xvfb and creates the X atoms that a window manager would, which JUCE's windows expect.
-# usage: scripts/host-tests.sh <build dir>
+# usage: scripts/host-tests.sh <build dir> [CTest label, default "host"]
 set -euo pipefail
-build=${1:?usage: scripts/host-tests.sh <build dir>}
+build=${1:?usage: scripts/host-tests.sh <build dir> [label]}
+label=${2:-host}
 
 xvfb_pid=
 cleanup() {
@@ -39,4 +40,4 @@ if [ -z "${DISPLAY:-}" ]; then
     done
 fi
 
-ctest --test-dir "$build" -L host --output-on-failure
+ctest --test-dir "$build" -L "$label" --output-on-failure

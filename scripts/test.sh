@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: the plain build (engine, plug-in, host tests), the engine and the editor's unit
-# tests again under AddressSanitizer + UndefinedBehaviorSanitizer, the engine under
-# ThreadSanitizer, and the fuzzers.
+# tests again under AddressSanitizer + UndefinedBehaviorSanitizer, and the plug-in's host stress
+# test with them, the engine under ThreadSanitizer, and the fuzzers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -64,6 +64,14 @@ cmake -S . -B build/asan-ui -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launch
 cmake --build build/asan-ui -j "$jobs" --target kestralune_sanitized_ui_tests
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     counted ctest --test-dir build/asan-ui -L 'editor|presets' --output-on-failure -j "$jobs"
+
+echo "== plug-in under a busy host's threads, under AddressSanitizer and UndefinedBehaviorSanitizer"
+# The stress test and both bundles from the sanitized tree above. JUCE's own LV2 hosting is not
+# clean under ThreadSanitizer, so this run uses AddressSanitizer; leaks are left to the unit tests
+# (the host side, lilv and X11, keeps allocations to the end).
+cmake --build build/asan-ui -j "$jobs" --target HostStressTest
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    counted bash scripts/host-tests.sh build/asan-ui stress
 
 echo "== engine under ThreadSanitizer"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
