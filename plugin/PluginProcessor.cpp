@@ -152,6 +152,20 @@ void SablecrestAudioProcessor::readEngineParameters(float* values) const
 
 void SablecrestAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    render(buffer, false);
+}
+
+// Called by a wrapper whose host switches the plug-in off by itself (the LV2 "enabled" port, since
+// the LV2 wrapper gets no bypass parameter): the engine runs as with Plugin Bypass on, so the
+// switch fades to the dry signal and back over 1024 samples, the stages keep running and the
+// meters show the output, as with the bypass of the other formats.
+void SablecrestAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    render(buffer, true);
+}
+
+void SablecrestAudioProcessor::render(juce::AudioBuffer<float>& buffer, bool hostBypass)
+{
     juce::ScopedNoDenormals noDenormals;
 
     const int inputs = getTotalNumInputChannels();
@@ -164,6 +178,7 @@ void SablecrestAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, ju
     {
         float values[numParameters];
         readEngineParameters(values);
+        if (hostBypass) values[numParameters - 1] = 1.0f;
 
         if (outputs >= 2)
             engine.process(buffer.getWritePointer(0), buffer.getWritePointer(1), n, values);
@@ -220,8 +235,8 @@ juce::AudioProcessorParameter* SablecrestAudioProcessor::getBypassParameter() co
     // "enabled" port with host notification on every run(): that overrode "Plugin Bypass" on
     // every block, and the notification walked the processor's listener list on the audio thread
     // unlocked while an editor opening on the message thread added to it. Given no bypass
-    // parameter, it leaves "Plugin Bypass" an ordinary parameter and answers its port itself
-    // (processBlock while enabled, the framework's pass-through while disabled).
+    // parameter, it leaves "Plugin Bypass" an ordinary parameter and calls processBlockBypassed
+    // while its port is off.
     return wrapperType == wrapperType_LV2 ? nullptr : bypassParameter;
 }
 

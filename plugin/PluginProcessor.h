@@ -24,6 +24,7 @@ class SablecrestAudioProcessor : public juce::AudioProcessor
     void prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -62,6 +63,7 @@ class SablecrestAudioProcessor : public juce::AudioProcessor
 
   private:
     void readEngineParameters(float* values) const;
+    void render(juce::AudioBuffer<float>& buffer, bool hostBypass);
 
     psy::Engine engine;
     std::array<juce::RangedAudioParameter*, numParameters> cachedParameters{};

@@ -282,7 +282,7 @@ TEST_P(HostedPlugin, StateRestoresInAFreshInstanceAndAForeignBlobIsIgnored)
             << names[i];
 }
 
-TEST_P(HostedPlugin, PluginBypassHoldsAndTheHostSwitchPassesThrough)
+TEST_P(HostedPlugin, PluginBypassHoldsAndTheHostSwitchFadesToDry)
 {
     installUserData();
     const auto input = testSignal(2, 9600);
@@ -298,25 +298,32 @@ TEST_P(HostedPlugin, PluginBypassHoldsAndTheHostSwitchPassesThrough)
     EXPECT_FALSE(identical(input, render(*plugin, input)));
     if (isVst3()) return; // the host's bypass is "Plugin Bypass" itself there
 
-    // LV2: the host's switch (the "enabled" port) passes the audio through itself and leaves
-    // "Plugin Bypass" alone. Set after preparing: this host re-creates an LV2 plug-in in
-    // prepareToPlay and restores its ports from before the change.
+    // LV2: the host's switch (the "enabled" port) fades to the dry signal over 1024 samples as
+    // Plugin Bypass does, and leaves Plugin Bypass alone. Set after preparing: this host re-creates
+    // an LV2 plug-in in prepareToPlay and restores its ports from before the change.
     auto* hostBypass = plugin->getBypassParameter();
     ASSERT_NE(hostBypass, nullptr);
     ASSERT_NE(hostBypass, bypass);
     plugin->prepareToPlay(48000, 512);
-    auto play = [&]
+    auto audio = input;
+    juce::MidiBuffer midi;
+    const int switchAt = 4096;
+    for (int start = 0; start < audio.getNumSamples(); start += 512)
     {
-        auto audio = input;
-        kestralune::host::processInBlocks(*plugin, audio, 512);
-        return audio;
-    };
-    hostBypass->setValueNotifyingHost(1.0f);
-    EXPECT_TRUE(identical(input, play()));
-    EXPECT_LT(bypass->getValue(), 0.5f);
-    hostBypass->setValueNotifyingHost(0.0f);
-    EXPECT_FALSE(identical(input, play()));
+        hostBypass->setValueNotifyingHost(start >= switchAt ? 1.0f : 0.0f);
+        juce::AudioBuffer<float> block(audio.getArrayOfWritePointers(), 2, start,
+                                       std::min(512, audio.getNumSamples() - start));
+        plugin->processBlock(block, midi);
+    }
     plugin->releaseResources();
+    EXPECT_LT(bypass->getValue(), 0.5f);
+    int firstDry = -1;
+    for (int i = switchAt; i < audio.getNumSamples() && firstDry < 0; ++i)
+        if (audio.getSample(0, i) == input.getSample(0, i) && audio.getSample(1, i) == input.getSample(1, i))
+            firstDry = i;
+    EXPECT_EQ(firstDry, switchAt + 1023) << "a fade, not a cut";
+    for (int i = switchAt + 1023; i < audio.getNumSamples(); ++i)
+        ASSERT_EQ(audio.getSample(0, i), input.getSample(0, i)) << i;
 }
 
 TEST_P(HostedPlugin, EditorOpensInAWindow)

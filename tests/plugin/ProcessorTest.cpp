@@ -263,6 +263,43 @@ TEST_F(PreparedProcessor, MonoRunsInScratchSizedChunksAndAveragesBothOutputs)
     EXPECT_EQ(processor.outputPeakLeft.load(), processor.outputPeakRight.load());
 }
 
+TEST_F(PreparedProcessor, AHostsOwnBypassRunsTheEngineAsPluginBypassDoes)
+{
+    // processBlockBypassed (an LV2 host's "enabled" port off) fades to the dry signal and back like
+    // Plugin Bypass, with the stages running, and leaves the parameter alone.
+    const int block = 512, blocks = 24;
+    const auto input = testSignal(2, block * blocks);
+    auto run = [&](bool hostSwitch)
+    {
+        SablecrestAudioProcessor processor;
+        processor.prepareToPlay(48000, block);
+        auto* bypass = processor.apvts.getParameter("pluginBypass");
+        auto audio = input;
+        juce::MidiBuffer midi;
+        for (int b = 0; b < blocks; ++b)
+        {
+            const bool off = b >= 6 && b < 14;
+            juce::AudioBuffer<float> slice(audio.getArrayOfWritePointers(), 2, b * block, block);
+            if (hostSwitch && off)
+                processor.processBlockBypassed(slice, midi);
+            else
+            {
+                bypass->setValueNotifyingHost(off ? 1.0f : 0.0f);
+                processor.processBlock(slice, midi);
+            }
+        }
+        EXPECT_EQ(bypass->getValue(), 0.0f);
+        return audio;
+    };
+    const auto viaHost = run(true);
+    EXPECT_TRUE(identical(viaHost, run(false)));
+    // Dry from the 1024th sample after the switch to the switch back, and not before.
+    const int first = 6 * block;
+    EXPECT_NE(viaHost.getSample(0, first + 1022), input.getSample(0, first + 1022));
+    for (int i = first + 1023; i < 14 * block; ++i)
+        ASSERT_EQ(viaHost.getSample(0, i), input.getSample(0, i)) << i;
+}
+
 TEST_F(PreparedProcessor, NonFiniteParameterValuesReachTheEngineAsTheDefault)
 {
     const auto input = testSignal(2, 2048);
