@@ -4,17 +4,17 @@
 // window manager would have made them) are interned once; -noreset keeps them for the server's life.
 #pragma once
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <string>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace testsupport
 {
@@ -30,19 +30,31 @@ class VirtualDisplay
         if (pipe(fds) != 0) return;
         fcntl(fds[0], F_SETFD, FD_CLOEXEC);
 
+        // Everything the child needs is made before the fork: after it, only async-signal-safe
+        // calls. The server is found on PATH here, since execvp is not among those calls.
+        const std::string server = findOnPath("Xvfb");
         const std::string fd = std::to_string(fds[1]);
         const char* args[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen",  "0",
                               "1280x1024x24", "-nolisten",  "tcp",      "-noreset", nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(args), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (spawned != 0)
+        const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        const pid_t parent = getpid();
+        if (!server.empty() && devNull >= 0) pid = fork();
+        if (pid == 0)
         {
-            pid = -1;
+            // A test program that aborts or is killed never reaches the destructor: the server is
+            // told to stop when this program dies (when the thread that forks dies, strictly: the
+            // test mains make the display on their main thread). The program may have died before
+            // the request was made, in which case the child has been handed to another parent.
+            if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(1);
+            dup2(devNull, STDOUT_FILENO);
+            dup2(devNull, STDERR_FILENO);
+            execv(server.c_str(), const_cast<char**>(args));
+            _exit(127);
+        }
+        if (devNull >= 0) close(devNull);
+        close(fds[1]);
+        if (pid < 0)
+        {
             close(fds[0]);
             return;
         }
@@ -74,6 +86,27 @@ class VirtualDisplay
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
   private:
+    // The first executable file of that name in a folder of PATH, or empty.
+    static std::string findOnPath(const char* program)
+    {
+        const char* path = std::getenv("PATH");
+        const std::string folders = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+        for (size_t start = 0; start <= folders.size();)
+        {
+            const size_t end = std::min(folders.find(':', start), folders.size());
+            if (end > start)
+            {
+                const std::string candidate = folders.substr(start, end - start) + "/" + program;
+                struct stat info;
+                if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+                    access(candidate.c_str(), X_OK) == 0)
+                    return candidate;
+            }
+            start = end + 1;
+        }
+        return {};
+    }
+
     static void internAtoms(const std::string& display)
     {
         void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
