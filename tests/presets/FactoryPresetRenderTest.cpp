@@ -1,3 +1,4 @@
+#include "FactoryCategoryTable.h"
 #include "PluginTestSupport.h"
 
 #include <FactoryPresets.h>
@@ -19,18 +20,7 @@ using kestralune::factory_presets::presets;
 const float limiterCeiling = std::nextafter(0.98855317f, 2.0f);
 
 // One test per category, so that the categories render in parallel.
-const char* const categories[] = {"Root",
-                                  "Film & TV",
-                                  "Audio Drama",
-                                  "Sound Design",
-                                  "Ambiences",
-                                  "Baked Game Assets",
-                                  "Contemporary Music",
-                                  "Cinematic Soundtrack",
-                                  "Orchestra & Ensembles",
-                                  "Spatial Utilities"};
-
-class FactoryPresetRender : public ::testing::TestWithParam<const char*>
+class FactoryPresetRender : public ::testing::TestWithParam<presettest::FactoryCategory>
 {
   protected:
     void SetUp() override { installDataFiles(); }
@@ -51,7 +41,7 @@ TEST_P(FactoryPresetRender, FiniteOutputUnderTheLimiterCeiling)
     for (int index = 0; index < factoryPresetCount; ++index)
     {
         const auto& preset = presets[index];
-        if (std::strcmp(preset.category, GetParam()) != 0) continue;
+        if (std::strcmp(preset.category, GetParam().name) != 0) continue;
         SCOPED_TRACE(preset.name);
         SablecrestAudioProcessor processor;
         for (size_t i = 0; i < preset.values.size(); ++i)
@@ -87,11 +77,11 @@ TEST_P(FactoryPresetRender, FiniteOutputUnderTheLimiterCeiling)
     EXPECT_GT(rendered, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Categories, FactoryPresetRender, ::testing::ValuesIn(categories),
-                         [](const ::testing::TestParamInfo<const char*>& info)
+INSTANTIATE_TEST_SUITE_P(Categories, FactoryPresetRender, ::testing::ValuesIn(presettest::factoryCategories),
+                         [](const ::testing::TestParamInfo<presettest::FactoryCategory>& info)
                          {
                              std::string name;
-                             for (const char* c = info.param; *c != 0; ++c)
+                             for (const char* c = info.param.name; *c != 0; ++c)
                                  if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
                              return name;
                          });

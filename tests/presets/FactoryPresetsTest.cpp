@@ -1,3 +1,4 @@
+#include "FactoryCategoryTable.h"
 #include "PluginTestSupport.h"
 
 #include <FactoryPresets.h>
@@ -50,32 +51,16 @@ TEST(FactoryPresets, PresetValuesNameTheFirstTwelveParametersInOrder)
 
 TEST(FactoryPresets, TenCategoriesInContiguousAlphabeticalRuns)
 {
-    const struct
-    {
-        const char* category;
-        int first, count;
-    } runs[] = {
-        {"Root", 0, 13},
-        {"Film & TV", 13, 13},
-        {"Audio Drama", 26, 10},
-        {"Sound Design", 36, 15},
-        {"Ambiences", 51, 10},
-        {"Baked Game Assets", 61, 15},
-        {"Contemporary Music", 76, 15},
-        {"Cinematic Soundtrack", 91, 14},
-        {"Orchestra & Ensembles", 105, 24},
-        {"Spatial Utilities", 129, 17},
-    };
     ASSERT_EQ(factoryPresetCount, 146);
     ASSERT_EQ(std::size(presets), 146u);
     int next = 0;
     size_t longest = 0;
-    for (const auto& run : runs)
+    for (const auto& run : presettest::factoryCategories)
     {
         ASSERT_EQ(run.first, next);
         for (int i = run.first; i < run.first + run.count; ++i)
         {
-            EXPECT_STREQ(presets[i].category, run.category) << i;
+            EXPECT_STREQ(presets[i].category, run.name) << i;
             if (i > run.first)
             {
                 EXPECT_LT(std::strcmp(presets[i - 1].name, presets[i].name), 0) << i;
