@@ -1,10 +1,9 @@
 // The seven library operations behind the browser's buttons, driven as a user drives them: a click
 // on the button, an answer in the dialog, then the status line, the selection, the editor's
 // callbacks and the disk.
-#include "PresetBrowserTestAccess.h"
+#include "PresetBrowserFixture.h"
 #include "PresetDialogTestAccess.h"
 #include "PresetWindowTestSupport.h"
-#include "UserLibraryTestSupport.h"
 
 #include <UserPresetFile.h>
 
@@ -23,59 +22,30 @@ const juce::String emDash = juce::String::fromUTF8("\xe2\x80\x94");
 const juce::String openQuote = juce::String::fromUTF8("\xe2\x80\x9c");
 const juce::String closeQuote = juce::String::fromUTF8("\xe2\x80\x9d");
 
-enum Button
-{
-    newCategory,
-    renameCategory,
-    deleteCategory,
-    openFolder,
-    loadPreset,
-    newPreset,
-    replacePreset,
-    deletePreset
-};
-
 // A place outside the library that links may point to.
 juce::File outside()
 {
     return home().getChildFile("shared");
 }
 
-class LibraryOperations : public ::testing::Test
+class LibraryOperations : public PresetBrowserFixture
 {
   protected:
     void SetUp() override
     {
-        library().deleteRecursively();
+        PresetBrowserFixture::SetUp();
+        currentValues = valuesOf(0.25f);
         outside().deleteRecursively();
         installFakeOpener();
     }
 
     void TearDown() override
     {
-        window.reset();
-        library().deleteRecursively();
+        PresetBrowserFixture::TearDown();
         outside().deleteRecursively();
         setenv("PATH", savedPath.toRawUTF8(), 1);
     }
 
-    PresetBrowserWindow& open()
-    {
-        window = std::make_unique<PresetBrowserWindow>(
-            lookAndFeel, [this](int i) { factoryLoads.push_back(i); }, [this] { return currentValues; },
-            [this](const juce::String& name, const PresetValues& values)
-            {
-                userLoads.push_back(name);
-                lastUserValues = values;
-            },
-            [this] { ++deletedCalls; });
-        window->reloadUserLibrary({}, {});
-        window->setSize(860, 620);
-        return *window;
-    }
-
-    PresetBrowserTestAccess access() { return PresetBrowserTestAccess(*window); }
-    juce::String status() { return access().statusLabel().getText(); }
     const PresetBrowserWindow::Category& selected()
     {
         return access().categories()[(size_t)access().selectedCategory()];
@@ -91,9 +61,9 @@ class LibraryOperations : public ::testing::Test
     }
 
     // A click on an action button, as the mouse gives it (a disabled button does nothing).
-    void press(Button b) { click(*access().actionButtons()[(size_t)b]); }
+    void press(ActionButton b) { click(access().actionButton(b)); }
     // The button's operation run directly, past a disabled button.
-    void run(Button b) { access().actionButtons()[(size_t)b]->onClick(); }
+    void run(ActionButton b) { access().actionButton(b).onClick(); }
 
     static PresetDialogWindow* dialog()
     {
@@ -149,13 +119,6 @@ class LibraryOperations : public ::testing::Test
         return juce::StringArray::fromLines(openerLog.loadFileAsString());
     }
 
-    SableLookAndFeel lookAndFeel;
-    std::unique_ptr<PresetBrowserWindow> window;
-    std::vector<int> factoryLoads;
-    std::vector<juce::String> userLoads;
-    PresetValues lastUserValues{};
-    PresetValues currentValues = valuesOf(0.25f);
-    int deletedCalls = 0;
     juce::String savedPath;
     juce::File openerLog;
 };
@@ -756,13 +719,13 @@ TEST_F(LibraryOperations, FactorySelectionsAreReadOnly)
     const auto before = snapshot(library());
     const juce::String categoryReadOnly = "FACTORY CATEGORY " + emDash + " READ ONLY";
     const juce::String presetReadOnly = "FACTORY PRESET " + emDash + " READ ONLY";
-    const std::pair<Button, juce::String> cases[] = {{renameCategory, categoryReadOnly},
-                                                     {deleteCategory, categoryReadOnly},
-                                                     {replacePreset, presetReadOnly},
-                                                     {deletePreset, presetReadOnly}};
+    const std::pair<ActionButton, juce::String> cases[] = {{renameCategory, categoryReadOnly},
+                                                           {deleteCategory, categoryReadOnly},
+                                                           {replacePreset, presetReadOnly},
+                                                           {deletePreset, presetReadOnly}};
     for (const auto& [button, text] : cases)
     {
-        EXPECT_FALSE(access().actionButtons()[(size_t)button]->isEnabled());
+        EXPECT_FALSE(access().actionButton(button).isEnabled());
         window->flashStatus({});
         run(button);
         EXPECT_EQ(status(), text);

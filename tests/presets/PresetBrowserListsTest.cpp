@@ -1,6 +1,6 @@
 // The preset browser's lists without a display: rows and their drawing, the loaded-preset marks,
 // selection by the user and by the window, loading, and the reselection after a rescan.
-#include "PresetBrowserTestAccess.h"
+#include "PresetBrowserFixture.h"
 
 #include <FactoryPresets.h>
 #include <PixelTestSupport.h>
@@ -14,32 +14,7 @@ namespace
 {
 namespace theme = kestralune::theme;
 using kestralune::factory_presets::presets;
-using testsupport::sameColour;
-
-juce::File libraryFolder()
-{
-    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
-        .getChildFile("Kestralune/Presets");
-}
-
-juce::File writePreset(const juce::String& category, const juce::String& fileName, const juce::String& name,
-                       float value)
-{
-    juce::String values;
-    for (int i = 0; i < 12; ++i)
-        values << (i > 0 ? ", " : "") << juce::String(value);
-    auto folder = libraryFolder().getChildFile(category);
-    folder.createDirectory();
-    auto file = folder.getChildFile(fileName + ".kestralpreset");
-    file.replaceWithText("{\"schema\": \"kestralune-user-preset-v1\", \"name\": " +
-                         juce::JSON::toString(name) + ", \"normalisedValues\": [" + values + "]}");
-    return file;
-}
-
-juce::File writePreset(const juce::String& category, const juce::String& name, float value = 0.5f)
-{
-    return writePreset(category, name, name, value);
-}
+using namespace testsupport;
 
 int indexOfCategory(const std::vector<PresetBrowserWindow::Category>& categories, const juce::String& name)
 {
@@ -48,41 +23,11 @@ int indexOfCategory(const std::vector<PresetBrowserWindow::Category>& categories
     return -1;
 }
 
-class PresetBrowserLists : public ::testing::Test
+class PresetBrowserLists : public PresetBrowserFixture
 {
   protected:
-    void SetUp() override { libraryFolder().deleteRecursively(); }
-    void TearDown() override
-    {
-        window.reset();
-        libraryFolder().deleteRecursively();
-    }
-
-    // Opened as the editor opens it: constructed, rescanned, sized.
-    PresetBrowserWindow& open()
-    {
-        window = std::make_unique<PresetBrowserWindow>(
-            lookAndFeel, [this](int i) { factoryLoads.push_back(i); }, [] { return PresetValues{}; },
-            [this](const juce::String& name, const PresetValues& values)
-            {
-                userLoads.push_back(name);
-                lastUserValues = values;
-            },
-            [] {});
-        window->reloadUserLibrary({}, {});
-        window->setSize(860, 620);
-        return *window;
-    }
-    PresetBrowserTestAccess access() { return PresetBrowserTestAccess(*window); }
-    juce::String status() { return access().statusLabel().getText(); }
     bool categoryCurrent(int row) { return access().categoryModel().isRowCurrent(row); }
     bool presetCurrent(int row) { return access().presetModel().isRowCurrent(row); }
-
-    SableLookAndFeel lookAndFeel;
-    std::unique_ptr<PresetBrowserWindow> window;
-    std::vector<int> factoryLoads;
-    std::vector<juce::String> userLoads;
-    PresetValues lastUserValues{};
 };
 
 TEST(PresetBrowserListModel, EmptySlotsGiveNoRowsNoTextAndNoReaction)
@@ -282,7 +227,7 @@ TEST_F(PresetBrowserLists, LoadsTheSelectedPresetThroughTheEditorsCallbacks)
     EXPECT_EQ(factoryLoads.size(), 1u);
 
     // Nothing to load: an empty category, or no row.
-    libraryFolder().getChildFile("Empty").createDirectory();
+    library().getChildFile("Empty").createDirectory();
     w.reloadUserLibrary("Empty", {});
     ASSERT_EQ(a.selectedPresetRow(), -1);
     a.loadSelectedPreset();
@@ -356,7 +301,7 @@ TEST_F(PresetBrowserLists, RescanReselectsByNameOrByIndex)
 
     // An empty name keeps the index, also when another category now stands there.
     w.selectCategory(11, -1, {});
-    libraryFolder().getChildFile("drums").deleteRecursively();
+    library().getChildFile("drums").deleteRecursively();
     w.reloadUserLibrary({}, {});
     EXPECT_EQ(a.selectedCategory(), 11);
     EXPECT_EQ(a.categories()[11].name, "Vocals");
@@ -364,7 +309,7 @@ TEST_F(PresetBrowserLists, RescanReselectsByNameOrByIndex)
     EXPECT_EQ(a.presetList().getSelectedRow(), 0);
 
     // Beyond the end: the first category.
-    libraryFolder().getChildFile("Vocals").deleteRecursively();
+    library().getChildFile("Vocals").deleteRecursively();
     w.reloadUserLibrary({}, {});
     EXPECT_EQ(a.selectedCategory(), 0);
     EXPECT_TRUE(status().isEmpty());

@@ -3,10 +3,10 @@
 // the loaded preset across a close and a reopen.
 #include "PresetBrowserTestAccess.h"
 #include "PresetWindowTestSupport.h"
+#include "UserLibraryTestSupport.h"
 
 #include <EditorTestAccess.h>
 #include <FactoryPresets.h>
-#include <UserPresetFile.h>
 
 #include <gtest/gtest.h>
 
@@ -16,23 +16,8 @@ namespace
 {
 using Access = EditorTestAccess;
 using kestralune::factory_presets::presets;
-
-juce::File library()
-{
-    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
-        .getChildFile("Kestralune/Presets");
-}
-
-juce::File writePreset(const juce::String& category, const juce::String& name, float value)
-{
-    PresetValues values{};
-    values.fill(value);
-    auto folder = library().getChildFile(category);
-    folder.createDirectory();
-    auto file = folder.getChildFile(name + ".kestralpreset");
-    file.replaceWithText(kestralune::userPresetFileText(name, values));
-    return file;
-}
+using testsupport::library;
+using testsupport::writePreset;
 
 class PresetBrowserOpening : public ::testing::Test
 {

@@ -3,6 +3,19 @@
 
 #include <PresetBrowserWindow.h>
 
+// The eight action buttons, in the order of PresetBrowserTestAccess::actionButtons().
+enum ActionButton : size_t
+{
+    newCategory,
+    renameCategory,
+    deleteCategory,
+    openFolder,
+    loadPreset,
+    newPreset,
+    replacePreset,
+    deletePreset
+};
+
 struct PresetBrowserTestAccess
 {
     using Category = PresetBrowserWindow::Category;
@@ -26,6 +39,7 @@ struct PresetBrowserTestAccess
                 &window.openFolderButton,    &window.loadPresetButton,     &window.newPresetButton,
                 &window.replacePresetButton, &window.deletePresetButton};
     }
+    BrowserActionButton& actionButton(ActionButton b) { return *actionButtons()[b]; }
     BrowserActionButton& loadButton() { return window.loadPresetButton; }
 
     juce::Rectangle<int> categoryPanel() const { return window.categoryPanelBounds; }

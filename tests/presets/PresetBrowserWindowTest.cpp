@@ -1,6 +1,7 @@
 // The preset browser window without a display: construction, layout, painting, the status pulse,
 // keys, the drag strip, the lists and their selection, and the buttons the selection allows.
-#include "PresetBrowserTestAccess.h"
+#include "FactoryCategoryTable.h"
+#include "PresetBrowserFixture.h"
 
 #include <FactoryPresets.h>
 #include <PixelTestSupport.h>
@@ -15,38 +16,9 @@ namespace
 {
 namespace theme = kestralune::theme;
 using kestralune::factory_presets::presets;
-using testsupport::sameColour;
+using namespace testsupport;
 
 const juce::String emDash = juce::String::fromUTF8("\xe2\x80\x94");
-
-juce::File libraryFolder()
-{
-    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
-        .getChildFile("Kestralune/Presets");
-}
-
-juce::String presetJson(const juce::String& name, float value = 0.5f)
-{
-    juce::String values;
-    for (int i = 0; i < 12; ++i)
-        values << (i > 0 ? ", " : "") << juce::String(value);
-    return "{\"schema\": \"kestralune-user-preset-v1\", \"name\": " + juce::JSON::toString(name) +
-           ", \"normalisedValues\": [" + values + "]}";
-}
-
-juce::File writePreset(const juce::String& category, const juce::String& fileName, const juce::String& text)
-{
-    auto folder = libraryFolder().getChildFile(category);
-    folder.createDirectory();
-    auto file = folder.getChildFile(fileName + ".kestralpreset");
-    file.replaceWithText(text);
-    return file;
-}
-
-juce::File writePreset(const juce::String& category, const juce::String& name, float value = 0.5f)
-{
-    return writePreset(category, name, presetJson(name, value));
-}
 
 // A press (or drag) of the left button at `position` in the window, the press having begun at `down`.
 juce::MouseEvent mouseEvent(juce::Component& c, juce::Point<float> position, juce::Point<float> down)
@@ -58,71 +30,23 @@ juce::MouseEvent mouseEvent(juce::Component& c, juce::Point<float> position, juc
                             down, now, 1, false);
 }
 
-class PresetBrowser : public ::testing::Test
+class PresetBrowser : public PresetBrowserFixture
 {
-  protected:
-    void SetUp() override { libraryFolder().deleteRecursively(); }
-    void TearDown() override
-    {
-        window.reset();
-        libraryFolder().deleteRecursively();
-    }
-
-    PresetBrowserWindow& open()
-    {
-        window = std::make_unique<PresetBrowserWindow>(
-            lookAndFeel, [this](int i) { factoryLoads.push_back(i); }, [this] { return currentValues; },
-            [this](const juce::String& name, const PresetValues& values)
-            {
-                userLoads.push_back(name);
-                lastUserValues = values;
-            },
-            [this] { ++deletedCalls; });
-        return *window;
-    }
-    // Opened as the editor shows it: a second scan and the window at its largest size.
-    PresetBrowserWindow& openAndShow()
-    {
-        open();
-        window->reloadUserLibrary({}, {});
-        window->setSize(860, 620);
-        return *window;
-    }
-    PresetBrowserTestAccess access() { return PresetBrowserTestAccess(*window); }
-
-    SableLookAndFeel lookAndFeel;
-    std::unique_ptr<PresetBrowserWindow> window;
-    std::vector<int> factoryLoads;
-    std::vector<juce::String> userLoads;
-    PresetValues lastUserValues{};
-    PresetValues currentValues{};
-    int deletedCalls = 0;
 };
 
 TEST_F(PresetBrowser, BuildsTheTenFactoryCategoriesInTableOrderAndStartsEmpty)
 {
-    auto& w = open();
+    auto& w = construct();
     auto a = access();
-    const char* names[] = {"Root",
-                           "Film & TV",
-                           "Audio Drama",
-                           "Sound Design",
-                           "Ambiences",
-                           "Baked Game Assets",
-                           "Contemporary Music",
-                           "Cinematic Soundtrack",
-                           "Orchestra & Ensembles",
-                           "Spatial Utilities"};
-    const size_t counts[] = {13, 13, 10, 15, 10, 15, 15, 14, 24, 17};
     ASSERT_EQ(a.factoryCategoryCount(), 10);
     ASSERT_EQ(a.categories().size(), 10u);
     int next = 0;
     for (size_t c = 0; c < 10; ++c)
     {
         const auto& category = a.categories()[c];
-        EXPECT_EQ(category.name, names[c]);
+        EXPECT_EQ(category.name, presettest::factoryCategories[c].name);
         EXPECT_TRUE(category.isFactory);
-        ASSERT_EQ(category.factoryIndices.size(), counts[c]);
+        ASSERT_EQ(category.factoryIndices.size(), (size_t)presettest::factoryCategories[c].count);
         for (int index : category.factoryIndices)
             EXPECT_EQ(index, next++);
     }
@@ -134,7 +58,7 @@ TEST_F(PresetBrowser, BuildsTheTenFactoryCategoriesInTableOrderAndStartsEmpty)
     EXPECT_EQ(&w.getLookAndFeel(), &lookAndFeel);
     EXPECT_FALSE(w.isOnDesktop());
     EXPECT_TRUE(w.getBounds().isEmpty());
-    EXPECT_TRUE(a.libraryRoot() == libraryFolder());
+    EXPECT_TRUE(a.libraryRoot() == library());
     EXPECT_EQ(a.categoryList().getName(), "Preset categories");
     EXPECT_EQ(a.presetList().getName(), "Presets");
     EXPECT_EQ(a.categoryList().getRowHeight(), 34);
@@ -157,14 +81,14 @@ TEST_F(PresetBrowser, BuildsTheTenFactoryCategoriesInTableOrderAndStartsEmpty)
     EXPECT_EQ(a.selectedCategory(), 0);
     EXPECT_EQ(a.selectedPresetRow(), 0);
     EXPECT_EQ(a.currentFactoryIndex(), -1);
-    EXPECT_TRUE(libraryFolder().isDirectory());
+    EXPECT_TRUE(library().isDirectory());
     EXPECT_EQ(a.categoryModel().getNumRows(), 10);
     EXPECT_EQ(a.presetModel().getNumRows(), 13);
 }
 
 TEST_F(PresetBrowser, ButtonsCarryTheirTextsStylesAndTooltips)
 {
-    open();
+    construct();
     auto a = access();
     struct Expected
     {
@@ -203,8 +127,8 @@ TEST_F(PresetBrowser, ButtonsCarryTheirTextsStylesAndTooltips)
 TEST_F(PresetBrowser, ReadOnlyRulesFollowTheSelection)
 {
     writePreset("Drums", "Kick Room");
-    libraryFolder().getChildFile("Empty").createDirectory();
-    auto& w = openAndShow();
+    library().getChildFile("Empty").createDirectory();
+    auto& w = open();
     auto a = access();
     const auto buttons = a.actionButtons();
     auto enabled = [&]
@@ -241,7 +165,7 @@ TEST_F(PresetBrowser, ReadOnlyRulesFollowTheSelection)
 
 TEST_F(PresetBrowser, LaysOutTheWorkedGeometry)
 {
-    auto& w = open();
+    auto& w = construct();
     auto a = access();
     using R = juce::Rectangle<int>;
     w.setSize(860, 620);
@@ -286,7 +210,7 @@ TEST_F(PresetBrowser, LaysOutTheWorkedGeometry)
 
 TEST_F(PresetBrowser, PaintsItsBackgroundPanelsAndOutlineInsideTheRoundedShape)
 {
-    auto& w = openAndShow();
+    auto& w = open();
     auto a = access();
     const auto backdrop = juce::Colours::black;
     const auto image = testsupport::paintOver(w, backdrop);
@@ -329,8 +253,8 @@ TEST_F(PresetBrowser, SubtitleCountsFactoryUserAndCategories)
     writePreset("Drums", "Kick Room");
     writePreset("Drums", "Snare Room");
     writePreset("Vocals", "Booth");
-    writePreset("Vocals", "broken", juce::String("{}"));
-    auto& w = openAndShow();
+    entry(entry(library(), "Vocals"), "broken.kestralpreset").replaceWithText("{}");
+    auto& w = open();
     auto a = access();
     ASSERT_EQ(a.categories().size(), 12u);
     ASSERT_EQ(a.ignoredFileCount(), 1);
@@ -374,14 +298,14 @@ TEST_F(PresetBrowser, SubtitleCountsFactoryUserAndCategories)
     EXPECT_TRUE(paintsSubtitle("146 FACTORY  /  3 USER  /  12 CATEGORIES"));
     EXPECT_FALSE(paintsSubtitle("146 FACTORY  /  4 USER  /  12 CATEGORIES"));
 
-    libraryFolder().deleteRecursively();
+    library().deleteRecursively();
     w.reloadUserLibrary({}, {});
     EXPECT_TRUE(paintsSubtitle("146 FACTORY  /  0 USER  /  10 CATEGORIES"));
 }
 
 TEST_F(PresetBrowser, StatusPulsesForThirtySixTicksAndRestartsOnANewText)
 {
-    open();
+    construct();
     auto a = access();
     auto alpha = [&] { return (int)a.statusLabel().findColour(juce::Label::textColourId).getAlpha(); };
 
@@ -414,7 +338,7 @@ TEST_F(PresetBrowser, StatusPulsesForThirtySixTicksAndRestartsOnANewText)
 
 TEST_F(PresetBrowser, ReturnLoadsAndEscapeHidesOnlyWithoutModifiers)
 {
-    auto& w = openAndShow();
+    auto& w = open();
     w.setVisible(true);
     struct Case
     {
@@ -449,7 +373,7 @@ TEST_F(PresetBrowser, ReturnLoadsAndEscapeHidesOnlyWithoutModifiers)
 
 TEST_F(PresetBrowser, HidingChangesNothingElse)
 {
-    auto& w = openAndShow();
+    auto& w = open();
     auto a = access();
     w.setVisible(true);
     w.selectCategory(4, -1, {});
@@ -465,7 +389,7 @@ TEST_F(PresetBrowser, HidingChangesNothingElse)
 
 TEST_F(PresetBrowser, DragsOnlyFromTheTopStrip)
 {
-    auto& w = openAndShow();
+    auto& w = open();
     w.setTopLeftPosition(100, 100);
     for (int y : {0, 40, 71, 72, 200})
     {

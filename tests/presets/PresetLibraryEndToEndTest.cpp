@@ -20,18 +20,6 @@ using namespace testsupport;
 using Editor = EditorTestAccess;
 using Files = std::map<juce::String, juce::String>;
 
-enum Button
-{
-    newCategory,
-    renameCategory,
-    deleteCategory,
-    openFolder,
-    loadPreset,
-    newPreset,
-    replacePreset,
-    deletePreset
-};
-
 class PresetLibraryEndToEnd : public ::testing::Test
 {
   protected:
@@ -61,7 +49,7 @@ class PresetLibraryEndToEnd : public ::testing::Test
 
     static PresetBrowserTestAccess access() { return PresetBrowserTestAccess(*browser()); }
     static juce::String status() { return access().statusLabel().getText(); }
-    static void press(Button b) { click(*access().actionButtons()[(size_t)b]); }
+    static void press(ActionButton b) { click(access().actionButton(b)); }
     static PresetDialogWindow* dialog()
     {
         return dynamic_cast<PresetDialogWindow*>(juce::Component::getCurrentlyModalComponent());

@@ -51,6 +51,12 @@ inline juce::File writePreset(const juce::String& category, const juce::String& 
     return writePreset(category, fileName, name, valuesOf(value));
 }
 
+// A preset in a file named after it.
+inline juce::File writePreset(const juce::String& category, const juce::String& name, float value = 0.5f)
+{
+    return writePreset(category, name, name, valuesOf(value));
+}
+
 // Every entry below a folder, by relative path, with its content: "/" for a folder, "->" and the
 // target for a link, the text for a file.
 inline std::map<juce::String, juce::String> snapshot(const juce::File& root)
