@@ -4,6 +4,7 @@
 // impulse, and a low drum-like burst.
 // KESTRALUNE_MODEL_FILE=path measures another model file with the same yardstick.
 #include "EngineTestAccess.h"
+#include "Spectrum.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 
 using namespace enginetest;
 using psy::Engine;
+namespace modelgen = kestralune::modelgen;
 
 namespace
 {
@@ -35,44 +37,9 @@ std::size_t samples(double seconds)
 
 // ---- spectra
 
-using Complex = std::complex<double>;
-
-// In-place radix-2 FFT; the size must be a power of two.
-void fft(std::vector<Complex>& a, bool inverse)
-{
-    const std::size_t n = a.size();
-    for (std::size_t i = 1, j = 0; i < n; ++i)
-    {
-        std::size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(a[i], a[j]);
-    }
-    for (std::size_t len = 2; len <= n; len <<= 1)
-    {
-        const double angle = 2 * pi / double(len) * (inverse ? 1 : -1);
-        const Complex step(std::cos(angle), std::sin(angle));
-        for (std::size_t i = 0; i < n; i += len)
-        {
-            Complex w(1);
-            for (std::size_t k = 0; k < len / 2; ++k, w *= step)
-            {
-                const Complex u = a[i + k], v = a[i + k + len / 2] * w;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-            }
-        }
-    }
-}
-
-std::size_t powerOfTwoAtLeast(std::size_t n)
-{
-    std::size_t p = 1;
-    while (p < n)
-        p <<= 1;
-    return p;
-}
+using modelgen::Complex;
+using modelgen::fft;
+using modelgen::pinkPower;
 
 double db(double power)
 {
@@ -160,28 +127,8 @@ double bandDb(const std::vector<double>& spectrum, double lo, double hi)
 // |H|^2 of an impulse response, on a grid fine enough for third-octave bands.
 std::vector<double> responseSpectrum(const std::vector<float>& h)
 {
-    std::vector<Complex> a(powerOfTwoAtLeast(std::max<std::size_t>(h.size(), 16384)));
-    std::copy(h.begin(), h.end(), a.begin());
-    fft(a, false);
-    std::vector<double> p(a.size() / 2 + 1);
-    for (std::size_t k = 0; k < p.size(); ++k)
-        p[k] = std::norm(a[k]);
-    return p;
-}
-
-// The power gain, for the pink noise above, of a response with this |H|^2.
-double pinkGain(const std::vector<double>& p)
-{
-    const double binHz = rate / double(2 * (p.size() - 1));
-    double num = 0, den = 0;
-    for (std::size_t k = 1; k < p.size(); ++k)
-    {
-        const double f = double(k) * binHz;
-        if (f < 20 || f > 20000) continue;
-        num += p[k] / f;
-        den += 1 / f;
-    }
-    return num / den;
+    return modelgen::powerSpectrum(modelgen::Row(h.begin(), h.end()),
+                                   modelgen::fftSize(std::max<std::size_t>(h.size(), 16384)));
 }
 
 // Lag in ms at which `late` best matches `early` (positive: `early` leads), to a fraction of a
@@ -431,7 +378,7 @@ TEST_F(ModelAcceptance, PanKeepsTheTotalPowerEverywhere)
     auto power = [&](double h, double v)
     {
         const Stereo s = run(in, set(set(base, horizontal, h), vertical, v));
-        return db(pinkGain(responseSpectrum(s.left)) + pinkGain(responseSpectrum(s.right)));
+        return db(pinkPower(responseSpectrum(s.left), rate) + pinkPower(responseSpectrum(s.right), rate));
     };
     const double centre = power(0, 0);
     std::printf("pink-noise power of a mono source against the centre (dB); diffusion 0, zone bypassed\n"
