@@ -2,6 +2,8 @@
 
 #include "Spectrum.h"
 
+#include <GridSegment.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -225,14 +227,6 @@ std::vector<double> grid(int n)
     for (int i = 0; i < n; ++i)
         t[size_t(i)] = n > 1 ? double(i) / (n - 1) : 0.0;
     return t;
-}
-
-// The engine's grid look-up: segment i and position t in it.
-void segment(const std::vector<double>& table, double x, size_t& i, double& t)
-{
-    const size_t c = size_t(std::upper_bound(table.begin(), table.end(), x) - table.begin());
-    i = c == 0 ? 0 : std::min(c - 1, table.size() - 2);
-    t = std::clamp((x - table[i]) / (table[i + 1] - table[i]), 0.0, 1.0);
 }
 
 // A low-rank row set: rows = a (m x k) times b (k x n), rows of rowLen with zeros past n.
@@ -764,10 +758,10 @@ DataFileWriter syntheticModelWriter(double fs, const ModelShape& shape, int vers
         double lateGain = 0;
         if (ds[i] >= lateD.front())
         {
-            size_t q;
-            double t;
-            segment(lateD, ds[i], q, t);
-            lateGain = (1 - t) * lateGains[q] + t * lateGains[q + 1];
+            // Interpolated as the engine does.
+            const psy::GridSegment g = psy::gridSegment(lateD.data(), int(lateD.size()), ds[i]);
+            const size_t q = size_t(g.i);
+            lateGain = (1 - g.t) * lateGains[q] + g.t * lateGains[q + 1];
         }
         const double s = defaultSide(ds[i]);
         std::vector<double> late(lateShape.size());
