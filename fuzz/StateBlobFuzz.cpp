@@ -28,9 +28,7 @@ int walk(const juce::XmlElement& element)
 void parseBlob(const uint8_t* blob, size_t size)
 {
     const int sizeInBytes = (int)size;
-    if (!kestralune::isStateBlobSafeToParse(blob, sizeInBytes, kestralune::maxStateBytes,
-                                            kestralune::maxStateDepth, kestralune::maxStateElements))
-        return;
+    if (!kestralune::isStateBlobSafeToParse(blob, sizeInBytes)) return;
     // What juce::AudioProcessor::getXmlFromBinary does with a blob that passed.
     const auto declared = (int)juce::ByteOrder::littleEndianInt(blob + 4);
     const auto text = juce::String::fromUTF8((const char*)blob + 8, juce::jmin(sizeInBytes - 8, declared));

@@ -279,9 +279,7 @@ void SablecrestAudioProcessor::setStateInformation(const void* data, int sizeInB
 {
     // Checked on the raw text first: the framework's parser recurses once per element level and
     // mishandles some malformed text (see StateBlobGuards.h).
-    if (!kestralune::isStateBlobSafeToParse(data, sizeInBytes, maxStateBytes, maxStateDepth,
-                                            maxStateElements))
-        return;
+    if (!kestralune::isStateBlobSafeToParse(data, sizeInBytes)) return;
     const auto xml = getXmlFromBinary(data, sizeInBytes);
     if (xml == nullptr) return;
     auto tree = juce::ValueTree::fromXml(*xml);

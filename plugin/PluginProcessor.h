@@ -1,7 +1,5 @@
 #pragma once
 
-#include "StateBlobGuards.h"
-
 #include <Engine.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -47,11 +45,6 @@ class SablecrestAudioProcessor : public juce::AudioProcessor
     const juce::String& getEngineStatus() const { return engineStatus; }
     double getPreparedSampleRate() const { return preparedSampleRate; }
     bool isEnginePrepared() const { return engine.isPrepared(); }
-
-    // Blobs beyond these limits are ignored like any other malformed blob (see StateBlobGuards.h).
-    static constexpr int maxStateBytes = kestralune::maxStateBytes;
-    static constexpr int maxStateDepth = kestralune::maxStateDepth;
-    static constexpr int maxStateElements = kestralune::maxStateElements;
 
   private:
     // Holds the plug-in's message thread still while the parameter tree is built and while it is

@@ -190,9 +190,9 @@ bool areXmlExponentsBounded(const char* text, size_t length)
     return true;
 }
 
-bool isStateBlobSafeToParse(const void* data, int sizeInBytes, int maxBytes, int maxDepth, int maxElements)
+bool isStateBlobSafeToParse(const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes < 9 || sizeInBytes > maxBytes) return false;
+    if (data == nullptr || sizeInBytes < 9 || sizeInBytes > maxStateBytes) return false;
     const auto* bytes = static_cast<const unsigned char*>(data);
     if (std::memcmp(bytes, "VC2!", 4) != 0) return false;
     const auto declared = (int32_t)((uint32_t)bytes[4] | (uint32_t)bytes[5] << 8 | (uint32_t)bytes[6] << 16 |
@@ -212,7 +212,7 @@ bool isStateBlobSafeToParse(const void* data, int sizeInBytes, int maxBytes, int
     // or a malformed character reference, and the number reader overflows on a long exponent; the
     // framework writes none of these. It also recurses per level: the depth and size come last.
     return isUtf8WellFormed(text, length) && areXmlReferencesWellFormed(text, length) &&
-           areXmlExponentsBounded(text, length) && isXmlMarkupBounded(text, length, maxElements) &&
-           isXmlNestingWithin(text, length, maxDepth);
+           areXmlExponentsBounded(text, length) && isXmlMarkupBounded(text, length, maxStateElements) &&
+           isXmlNestingWithin(text, length, maxStateDepth);
 }
 } // namespace kestralune

@@ -36,8 +36,8 @@ inline constexpr int maxStateDepth = 64;
 inline constexpr int maxStateElements = 256;
 
 // The whole guard of a blob in the framework's binary XML form ("VC2!", a 32-bit little-endian
-// length, the text): true when it is at most maxBytes long, well framed, and its text (nothing
-// but zeros after a first zero byte) passes every check above, so that the framework may parse
-// it.
-bool isStateBlobSafeToParse(const void* data, int sizeInBytes, int maxBytes, int maxDepth, int maxElements);
+// length, the text): true when it is at most maxStateBytes long, well framed, and its text
+// (nothing but zeros after a first zero byte) passes every check above within the limits above,
+// so that the framework may parse it.
+bool isStateBlobSafeToParse(const void* data, int sizeInBytes);
 } // namespace kestralune

@@ -258,8 +258,7 @@ TEST(StateBlob, TextThatTheParserMishandlesIsIgnored)
     EXPECT_EQ(values(target), before);
     // Nor does malformed UTF-8 reach it: the parser can step past the end of such a text.
     const auto malformed = blobFromText("<SABLECREST_STATE a=\"&lt\xff\xff\"/>");
-    EXPECT_FALSE(kestralune::isStateBlobSafeToParse(malformed.getData(), (int)malformed.getSize(),
-                                                    kestralune::maxStateBytes, 64, 256));
+    EXPECT_FALSE(kestralune::isStateBlobSafeToParse(malformed.getData(), (int)malformed.getSize()));
     // Nor a character reference the parser can step past the end on, an exponent the number reader
     // overflows on, or text after a zero byte.
     for (const char* text :
@@ -268,18 +267,14 @@ TEST(StateBlob, TextThatTheParserMishandlesIsIgnored)
           "<SABLECREST_STATE><PARAM id=\"zone\" value=\"1e99999999999\"/></SABLECREST_STATE>"})
     {
         const auto blob = blobFromText(text);
-        EXPECT_FALSE(kestralune::isStateBlobSafeToParse(blob.getData(), (int)blob.getSize(),
-                                                        kestralune::maxStateBytes, 64, 256))
-            << text;
+        EXPECT_FALSE(kestralune::isStateBlobSafeToParse(blob.getData(), (int)blob.getSize())) << text;
     }
     const std::string afterZero("<SABLECREST_STATE/>\0<?x?>t", 26);
     const auto hidden = blobFromText(afterZero);
-    EXPECT_FALSE(kestralune::isStateBlobSafeToParse(hidden.getData(), (int)hidden.getSize(),
-                                                    kestralune::maxStateBytes, 64, 256));
+    EXPECT_FALSE(kestralune::isStateBlobSafeToParse(hidden.getData(), (int)hidden.getSize()));
     const auto valid =
         blobFromText(std::string("<SABLECREST_STATE a=\"Caf\xc3\xa9 &amp;&LT;&#10;&#x1F3B9;\"/>\0\0", 55));
-    EXPECT_TRUE(kestralune::isStateBlobSafeToParse(valid.getData(), (int)valid.getSize(),
-                                                   kestralune::maxStateBytes, 64, 256));
+    EXPECT_TRUE(kestralune::isStateBlobSafeToParse(valid.getData(), (int)valid.getSize()));
 }
 
 TEST(StateBlob, NestingScanCountsOnlyOpenElements)
