@@ -6,13 +6,14 @@
 //   percentile and the largest process call, in % of the buffer's real time. A call above 100 %
 //   is a call that missed its deadline; the host needs headroom above the 99.9th percentile.
 // Options: --seconds=S (audio measured per figure, default 4), --rate=R (one host rate only).
+#include "BenchDataHome.h"
+
 #include <PluginProcessor.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -96,11 +97,6 @@ Run play(SablecrestAudioProcessor& processor, double rate, int block, bool autom
     std::sort(run.callPercent.begin(), run.callPercent.end());
     return run;
 }
-
-juce::File dataFile(const char* name)
-{
-    return juce::File(KESTRALUNE_DATA_DIR).getChildFile(name);
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -115,14 +111,7 @@ int main(int argc, char** argv)
             onlyRate = std::stod(a.substr(7));
     }
 
-    // The processor finds its data in the user's application data: point it at a temporary home
-    // that links to the generated files.
-    const auto home = juce::File::createTempFile("kestralune-bench-home");
-    const auto folder = home.getChildFile(".config/Application Support/Sablecrest");
-    folder.createDirectory();
-    for (const char* name : {"psy44100.bin", "psy48000.bin", "psy96000.bin"})
-        dataFile(name).createSymbolicLink(folder.getChildFile(name), true);
-    setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
+    const BenchDataHome home;
 
     // The processor runs the engine with flush-to-zero on, as in a host.
     {
@@ -169,6 +158,5 @@ int main(int argc, char** argv)
                         t.run.percentile(0.5), t.run.percentile(0.99), t.run.percentile(0.999),
                         t.run.callPercent.empty() ? 0.0 : t.run.callPercent.back());
     }
-    home.deleteRecursively();
     return 0;
 }

@@ -1,24 +1,20 @@
 // Cost of one 512-sample block at 48 kHz through SablecrestAudioProcessor::processBlock (stereo
 // and mono) beside the engine's own process call on the same block: the processor should add
 // nothing measurable.
+#include "BenchDataHome.h"
+
 #include <PluginProcessor.h>
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace
 {
 constexpr int blockSize = 512;
 constexpr double sampleRate = 48000;
-
-juce::File dataFile(const char* name)
-{
-    return juce::File(KESTRALUNE_DATA_DIR).getChildFile(name);
-}
 
 void fill(float* x, int n, int seed)
 {
@@ -35,7 +31,7 @@ void BM_EngineStereo(benchmark::State& state)
 {
     psy::Engine engine;
     std::string error;
-    if (!engine.prepare(dataFile("psy48000.bin").getFullPathName().toStdString(), sampleRate, error))
+    if (!engine.prepare(benchDataFile("psy48000.bin").getFullPathName().toStdString(), sampleRate, error))
     {
         state.SkipWithError(error.c_str());
         return;
@@ -94,14 +90,7 @@ BENCHMARK(BM_ProcessorBlock)->Arg(1)->ArgName("channels")->Unit(benchmark::kMicr
 
 int main(int argc, char** argv)
 {
-    // The processor finds its data in the user's application data: point it at a temporary home
-    // that links to the generated files.
-    const auto home = juce::File::createTempFile("kestralune-bench-home");
-    const auto folder = home.getChildFile(".config/Application Support/Sablecrest");
-    folder.createDirectory();
-    for (const char* name : {"psy44100.bin", "psy48000.bin", "psy96000.bin"})
-        dataFile(name).createSymbolicLink(folder.getChildFile(name), true);
-    setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
+    const BenchDataHome home;
 
     int result = 0;
     {
@@ -113,6 +102,5 @@ int main(int argc, char** argv)
             benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
     }
-    home.deleteRecursively();
     return result;
 }
