@@ -187,3 +187,52 @@ TEST_F(EditorPainting, TheStaticLayerFollowsTheSizeAndTheDisplayScale)
             if (!meters.contains(x, y) && direct.getPixelAt(x, y) != viaLayer.getPixelAt(x, y)) ++differing;
     EXPECT_EQ(differing, 0);
 }
+
+TEST_F(EditorPainting, TheTimerRedrawsOnlyTheMetersAndThePadAndOnlyWhenTheyMove)
+{
+    // Records the areas the editor is asked to redraw, its children's included.
+    struct Invalidations : juce::CachedComponentImage
+    {
+        void paint(juce::Graphics&) override {}
+        bool invalidateAll() override
+        {
+            areas.add({});
+            return false;
+        }
+        bool invalidate(const juce::Rectangle<int>& area) override
+        {
+            areas.add(area);
+            return false;
+        }
+        void releaseResources() override {}
+        juce::Array<juce::Rectangle<int>> areas;
+    };
+    auto* invalidations = new Invalidations();
+    editor.setCachedComponentImage(invalidations); // the editor owns it from here
+    editor.setVisible(true);
+    Access::tick(editor); // the first tick fills the value labels and draws the pad
+    invalidations->areas.clear();
+
+    Access::tick(editor);
+    EXPECT_TRUE(invalidations->areas.isEmpty()) << "nothing moved";
+
+    processor.outputPeakRight = 0.5f;
+    Access::tick(editor);
+    ASSERT_EQ(invalidations->areas.size(), 1);
+    EXPECT_EQ(invalidations->areas[0], Access::outputPanelArea(editor));
+    invalidations->areas.clear();
+    processor.outputPeakRight = 0.0f;
+    Access::tick(editor);
+    ASSERT_EQ(invalidations->areas.size(), 1) << "a falling meter still moves";
+    EXPECT_EQ(invalidations->areas[0], Access::outputPanelArea(editor));
+    Access::meterRight(editor) = 0.0f;
+    invalidations->areas.clear();
+
+    processor.apvts.getParameter("horizontal")->setValueNotifyingHost(0.7f);
+    Access::tick(editor);
+    ASSERT_EQ(invalidations->areas.size(), 1);
+    EXPECT_EQ(invalidations->areas[0], Access::pad(editor).getBounds());
+    invalidations->areas.clear();
+    Access::tick(editor);
+    EXPECT_TRUE(invalidations->areas.isEmpty()) << "the pad stands still";
+}
