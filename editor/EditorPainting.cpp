@@ -151,14 +151,10 @@ void SablecrestAudioProcessorEditor::drawMeters(juce::Graphics& g) const
 
 void SablecrestAudioProcessorEditor::timerCallback()
 {
-    for (auto [slot, parameterID] :
-         {std::pair{&zoneSlot, "zone"}, std::pair{&distanceSlot, "distance"},
-          std::pair{&attenuationSlot, "attenuation"}, std::pair{&proximitySlot, "proximity"},
-          std::pair{&widthLossSlot, "widthLoss"}, std::pair{&diffusionSlot, "diffusion"},
-          std::pair{&bigEventSlot, "bigEvent"}, std::pair{&inputGainSlot, "inputGain"},
-          std::pair{&outputGainSlot, "outputGain"}})
-        if (auto* parameter = processorRef.apvts.getParameter(parameterID))
-            slot->valueLabel.setText(parameter->getCurrentValueAsText(), juce::dontSendNotification);
+    for (auto* slot : {&zoneSlot, &distanceSlot, &attenuationSlot, &proximitySlot, &widthLossSlot,
+                       &diffusionSlot, &bigEventSlot, &inputGainSlot, &outputGainSlot})
+        if (slot->parameter != nullptr)
+            slot->valueLabel.setText(slot->parameter->getCurrentValueAsText(), juce::dontSendNotification);
 
     // A user preset holds only while the parameters still carry its values; a factory index
     // moves to whatever matches now.

@@ -136,6 +136,7 @@ void SablecrestAudioProcessorEditor::configureSlider(SliderSlot& slot, const juc
     slot.valueLabel.setColour(juce::Label::textColourId, warmWhite);
     addAndMakeVisible(slot.valueLabel);
 
+    slot.parameter = processorRef.apvts.getParameter(parameterID);
     slot.attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(
         processorRef.apvts, parameterID, slot.slider);
 }

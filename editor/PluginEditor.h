@@ -34,6 +34,7 @@ class SablecrestAudioProcessorEditor : public juce::AudioProcessorEditor, privat
         juce::Slider slider;
         juce::Label nameLabel;
         juce::Label valueLabel;
+        juce::RangedAudioParameter* parameter = nullptr; // whose text the value label shows
         std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
     };
 
