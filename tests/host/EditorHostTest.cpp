@@ -1,6 +1,7 @@
 // The plug-in's own editor, opened from the built VST3 and LV2 through JUCE's plug-in hosting in a
 // real window on the X display (scripts/host-tests.sh provides one), seen through the pixels the
 // display shows.
+#include "HostTestSupport.h"
 #include "WindowCapture.h"
 
 #include <PluginHost.h>
@@ -20,14 +21,6 @@ juce::File temporaryHome;
 
 const juce::File vst3Bundle(KESTRALUNE_VST3_BUNDLE);
 const juce::File lv2Bundle(KESTRALUNE_LV2_BUNDLE);
-
-void installUserData()
-{
-    const auto folder = temporaryHome.getChildFile(".config/Application Support/Sablecrest");
-    folder.createDirectory();
-    for (const char* name : {"psy44100.bin", "psy48000.bin", "psy96000.bin"})
-        juce::File(KESTRALUNE_DATA_DIR).getChildFile(name).copyFileTo(folder.getChildFile(name));
-}
 
 void pump(int milliseconds)
 {
@@ -97,7 +90,7 @@ class HostedEditor : public ::testing::TestWithParam<Format>
     {
         if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty())
             GTEST_SKIP() << "needs an X display (scripts/host-tests.sh starts one)";
-        installUserData();
+        hosttest::installUserData(temporaryHome);
         juce::String error;
         plugin = kestralune::host::loadPlugin(formats, *GetParam().bundle, 48000, 512, error);
         ASSERT_NE(plugin, nullptr) << error;

@@ -4,6 +4,8 @@
 // thread automates every parameter and a third saves and restores their state. Nothing may crash,
 // hang or leave the output non-finite. KESTRALUNE_STRESS_SECONDS sets the length (default 6 s per
 // format); the sanitizer run of scripts/test.sh runs it too.
+#include "HostTestSupport.h"
+
 #include <PluginHost.h>
 
 #include <JuceTestSupport.h>
@@ -36,14 +38,6 @@ struct Format
     const char* name;
     const char* bundle;
 };
-
-void installUserData()
-{
-    const auto folder = temporaryHome.getChildFile(".config/Application Support/Sablecrest");
-    folder.createDirectory();
-    for (const char* name : {"psy44100.bin", "psy48000.bin", "psy96000.bin"})
-        juce::File(KESTRALUNE_DATA_DIR).getChildFile(name).copyFileTo(folder.getChildFile(name));
-}
 
 double stressSeconds()
 {
@@ -95,7 +89,7 @@ TEST_P(HostUnderStress, AudioEditorAutomationAndStateOnSeparateThreads)
 {
     if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "needs an X display (scripts/host-tests.sh starts one)";
-    installUserData();
+    hosttest::installUserData(temporaryHome);
     const bool isLv2 = std::strcmp(GetParam().name, "LV2") == 0;
     juce::AudioPluginFormatManager formats;
     std::vector<std::unique_ptr<Instance>> instances;

@@ -1,5 +1,6 @@
 // The built VST3 and LV2 bundles, loaded through JUCE's own plug-in hosting, in a temporary home.
 #include "DesktopInput.h"
+#include "HostTestSupport.h"
 
 #include <FactoryPresets.h>
 #include <PluginHost.h>
@@ -22,21 +23,14 @@ juce::File temporaryHome;
 const juce::File vst3Bundle(KESTRALUNE_VST3_BUNDLE);
 const juce::File lv2Bundle = juce::File(KESTRALUNE_LV2_BUNDLE);
 
-juce::File userDataFolder()
-{
-    return temporaryHome.getChildFile(".config/Application Support/Sablecrest");
-}
-
 void installUserData()
 {
-    userDataFolder().createDirectory();
-    for (const char* name : {"psy44100.bin", "psy48000.bin", "psy96000.bin"})
-        juce::File(KESTRALUNE_DATA_DIR).getChildFile(name).copyFileTo(userDataFolder().getChildFile(name));
+    hosttest::installUserData(temporaryHome);
 }
 
 void removeUserData()
 {
-    userDataFolder().deleteRecursively();
+    hosttest::userDataFolder(temporaryHome).deleteRecursively();
 }
 
 const char* const names[] = {"Horizontal",  "Vertical",    "Pan Bypass",     "Zone",
