@@ -1,3 +1,5 @@
+#include "PresetWindowTestSupport.h"
+
 #include <BrowserActionButton.h>
 #include <SableLookAndFeel.h>
 
@@ -15,23 +17,16 @@ struct BrowserActionButtonTestAccess
 namespace
 {
 using Access = BrowserActionButtonTestAccess;
-
-juce::MouseEvent mouseEvent(juce::Component& c, juce::Point<float> p)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), p, {},
-                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, p,
-                            now, 1, false);
-}
+using testsupport::mouseEventAt;
 
 void press(juce::Component& c)
 {
-    c.mouseDown(mouseEvent(c, {10.0f, 10.0f}));
+    c.mouseDown(mouseEventAt(c, {10.0f, 10.0f}));
 }
 
 void release(juce::Component& c, juce::Point<float> at = {10.0f, 10.0f})
 {
-    c.mouseUp(mouseEvent(c, at));
+    c.mouseUp(mouseEventAt(c, at));
 }
 
 const juce::var* flashProperty(const juce::Component& c)
@@ -106,7 +101,7 @@ TEST_F(BrowserActionButtonTest, AReleaseDuringTheDecayStartsAgainAtFull)
 TEST_F(BrowserActionButtonTest, AReleaseOutsideTheButtonFlashesWithoutAClick)
 {
     press(button);
-    static_cast<juce::Component&>(button).mouseDrag(mouseEvent(button, {150.0f, 80.0f})); // leaves it
+    static_cast<juce::Component&>(button).mouseDrag(mouseEventAt(button, {150.0f, 80.0f})); // leaves it
     release(button, {150.0f, 80.0f});
 
     EXPECT_EQ(clicks, 0);
