@@ -185,9 +185,7 @@ TEST_P(HostedEditor, OpensAndClosesWhileAudioRunsAndParametersChangeElsewhere)
                         buffer.setSample(ch, i, 0.2f * std::sin(0.03f * (float)(n + i)));
                 n += 512;
                 plugin->processBlock(buffer, midi);
-                for (int ch = 0; ch < 2; ++ch)
-                    for (int i = 0; i < 512; ++i)
-                        if (!std::isfinite(buffer.getSample(ch, i))) finite = false;
+                if (!testsupport::allFinite(buffer)) finite = false;
                 ++blocks;
                 std::this_thread::sleep_for(std::chrono::microseconds(500));
             }
