@@ -11,11 +11,6 @@ namespace
 juce::File temporaryHome;
 }
 
-const juce::File& testHome()
-{
-    return temporaryHome;
-}
-
 int main(int argc, char** argv)
 {
     // Listing the tests (at build time) needs no display.
