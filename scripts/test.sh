@@ -58,10 +58,11 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
     counted ctest --test-dir build/asan -L dsp --output-on-failure -j "$jobs"
 
 echo "== editor and preset bar under AddressSanitizer and UndefinedBehaviorSanitizer"
-# Only the JUCE-based unit test programs (no plug-in formats, no hosts): painted headless.
+# The JUCE-based unit test programs, painted headless, and the host stress test run below with both
+# bundles: one build, so that the plug-in's and the hosting's JUCE compile side by side.
 cmake -S . -B build/asan-ui -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
     -DKESTRALUNE_SANITIZE=ON -DKESTRALUNE_PLUGIN=ON -DKESTRALUNE_BENCH=OFF >/dev/null
-cmake --build build/asan-ui -j "$jobs" --target kestralune_sanitized_ui_tests
+cmake --build build/asan-ui -j "$jobs" --target kestralune_sanitized_ui_tests HostStressTest
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     counted ctest --test-dir build/asan-ui -L 'editor|presets' --output-on-failure -j "$jobs"
 
@@ -69,7 +70,6 @@ echo "== plug-in under a busy host's threads, under AddressSanitizer and Undefin
 # The stress test and both bundles from the sanitized tree above. JUCE's own LV2 hosting is not
 # clean under ThreadSanitizer, so this run uses AddressSanitizer; leaks are left to the unit tests
 # (the host side, lilv and X11, keeps allocations to the end).
-cmake --build build/asan-ui -j "$jobs" --target HostStressTest
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     counted bash scripts/host-tests.sh build/asan-ui stress
 
