@@ -17,9 +17,6 @@ juce::String utf8(const char* text)
     return juce::String(juce::CharPointer_UTF8(text));
 }
 
-const juce::String factoryCategoryReadOnly = utf8("FACTORY CATEGORY \xe2\x80\x94 READ ONLY");
-const juce::String factoryPresetReadOnly = utf8("FACTORY PRESET \xe2\x80\x94 READ ONLY");
-
 juce::String quoted(const juce::String& name)
 {
     return utf8("\xe2\x80\x9c") + name + utf8("\xe2\x80\x9d");

@@ -8,13 +8,10 @@
 
 using kestralune::factory_presets::presets;
 
-namespace
-{
-// Shown by the buttons that would change a read-only category or preset.
-const juce::String factoryCategoryReadOnly =
+const juce::String PresetBrowserWindow::factoryCategoryReadOnly =
     juce::String::fromUTF8("FACTORY CATEGORY \xe2\x80\x94 READ ONLY");
-const juce::String factoryPresetReadOnly = juce::String::fromUTF8("FACTORY PRESET \xe2\x80\x94 READ ONLY");
-} // namespace
+const juce::String PresetBrowserWindow::factoryPresetReadOnly =
+    juce::String::fromUTF8("FACTORY PRESET \xe2\x80\x94 READ ONLY");
 
 int PresetBrowserWindow::presetRowCount() const
 {

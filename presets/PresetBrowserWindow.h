@@ -111,6 +111,10 @@ class PresetBrowserWindow : public juce::Component, private juce::Timer
     const UserPreset* selectedUserPreset() const;
     // After a rescan that chose a category by name: makes sure it is this very folder.
     void selectUserCategoryFolder(const juce::File& folder, const juce::String& presetName);
+    // What the buttons that would change a read-only category or preset show: their tooltip, and
+    // the status text when pressed anyway.
+    static const juce::String factoryCategoryReadOnly;
+    static const juce::String factoryPresetReadOnly;
 
     SableLookAndFeel& lookAndFeelRef;
     std::function<void(int)> loadFactoryPreset;
