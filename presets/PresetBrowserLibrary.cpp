@@ -2,6 +2,7 @@
 // categories and refreshes the lists, and the store's name and file helpers as the window uses them.
 #include "PresetBrowserWindow.h"
 
+#include "FactoryPresets.h"
 #include "LibraryNames.h"
 
 #include <iterator>
@@ -13,6 +14,13 @@ void PresetBrowserWindow::reloadUserLibrary(const juce::String& categoryName, co
     categories.insert(categories.end(), std::make_move_iterator(scan.categories.begin()),
                       std::make_move_iterator(scan.categories.end()));
     ignoredFileCount = scan.ignoredFileCount;
+
+    int userPresetCount = 0;
+    for (const auto& category : categories)
+        userPresetCount += (int)category.userPresets.size();
+    libraryCountsText = juce::String(kestralune::factory_presets::factoryPresetCount) + " FACTORY  /  " +
+                        juce::String(userPresetCount) + " USER  /  " + juce::String((int)categories.size()) +
+                        " CATEGORIES";
 
     categoryList.updateContent();
     presetList.updateContent();

@@ -299,15 +299,10 @@ void PresetBrowserWindow::paint(juce::Graphics& g)
         g.drawText("PRESET LIBRARY", juce::Rectangle<int>(28, 17, w - 100, 34),
                    juce::Justification::centredLeft, true);
 
-        int userPresetCount = 0;
-        for (const auto& category : categories)
-            userPresetCount += (int)category.userPresets.size();
         g.setColour(theme::warmWhite.withAlpha((juce::uint8)0xA8));
         g.setFont(theme::uiFont(11.5f, true));
-        // The factory count is the table's fixed size.
-        g.drawText("146 FACTORY  /  " + juce::String(userPresetCount) + " USER  /  " +
-                       juce::String((int)categories.size()) + " CATEGORIES",
-                   juce::Rectangle<int>(30, 49, w - 110, 18), juce::Justification::centredLeft, true);
+        g.drawText(libraryCountsText, juce::Rectangle<int>(30, 49, w - 110, 18),
+                   juce::Justification::centredLeft, true);
 
         for (const auto& panel : {categoryPanelBounds, presetPanelBounds})
         {

@@ -148,6 +148,8 @@ class PresetBrowserWindow : public juce::Component, private juce::Timer
     int selectedCategory = -1;
     int selectedPresetRow = -1;
     int ignoredFileCount = 0;
+    // The header's count line, remade on each rescan.
+    juce::String libraryCountsText;
     int statusPulseTicks = 0;
     bool suppressSelectionCallbacks = false;
     // The dialogs this window opened. Declared last, so that the window's own destruction closes
