@@ -1,10 +1,9 @@
 // The editor's side of the preset browser: a click on the preset selector creates the window once,
 // rescans the library, places the window over the plug-in and shows it with the scan's outcome.
 #include "PresetBrowserWindow.h"
+#include "WindowPlacement.h"
 
 #include <PluginEditor.h>
-
-#include <optional>
 
 void SablecrestAudioProcessorEditor::showPresetBrowser()
 {
@@ -26,10 +25,7 @@ void SablecrestAudioProcessorEditor::showPresetBrowser()
                              juce::ComponentPeer::windowIsSemiTransparent);
 
     const auto anchor = presetSelector.getTopLevelComponent()->getScreenBounds();
-    std::optional<juce::Rectangle<int>> userArea;
-    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect(anchor))
-        userArea = display->userArea;
-    browser.setBounds(PresetBrowserWindow::openingBounds(anchor, userArea));
+    browser.setBounds(PresetBrowserWindow::openingBounds(anchor, kestralune::displayUserAreaFor(anchor)));
 
     // While the editor still names a user preset, the browser keeps marking that preset's file: the
     // factory index is -1 then, and handing it over would forget which user preset is loaded.

@@ -3,6 +3,7 @@
 #include "PresetBrowserWindow.h"
 
 #include "FactoryPresets.h"
+#include "WindowPlacement.h"
 
 #include <Theme.h>
 
@@ -38,8 +39,6 @@ const int statusPulseMs = 33;
 const int statusPulseTickCount = 36;
 const int maxWidth = 860;
 const int maxHeight = 620;
-const int displayMargin = 14;
-const juce::Rectangle<int> noDisplayArea{0, 0, 900, 700};
 } // namespace
 
 PresetBrowserWindow::PresetBrowserWindow(
@@ -183,17 +182,7 @@ PresetBrowserWindow::~PresetBrowserWindow()
 juce::Rectangle<int> PresetBrowserWindow::openingBounds(juce::Rectangle<int> anchor,
                                                         std::optional<juce::Rectangle<int>> displayUserArea)
 {
-    auto area = noDisplayArea;
-    if (displayUserArea)
-        area = {displayUserArea->getX() + displayMargin, displayUserArea->getY() + displayMargin,
-                juce::jmax(displayUserArea->getWidth() - 2 * displayMargin, 0),
-                juce::jmax(displayUserArea->getHeight() - 2 * displayMargin, 0)};
-    const int w = juce::jmin(area.getWidth(), maxWidth);
-    const int h = juce::jmin(area.getHeight(), maxHeight);
-    const int x = anchor.getX() + anchor.getWidth() / 2 - w / 2;
-    const int y = anchor.getY() + anchor.getHeight() / 2 - h / 2;
-    return {juce::jlimit(area.getX(), area.getX() + juce::jmax(0, area.getWidth() - w), x),
-            juce::jlimit(area.getY(), area.getY() + juce::jmax(0, area.getHeight() - h), y), w, h};
+    return kestralune::placeOverWindow(anchor, displayUserArea, maxWidth, maxHeight);
 }
 
 void PresetBrowserWindow::configureActionButton(BrowserActionButton& button, const juce::String& label,

@@ -1,5 +1,7 @@
 #include "PresetDialogWindow.h"
 
+#include "WindowPlacement.h"
+
 #include <Theme.h>
 
 #include <algorithm>
@@ -11,20 +13,10 @@ namespace
 constexpr int dialogWidth = 440;
 constexpr int confirmHeight = 218;
 constexpr int promptHeight = 258;
-constexpr int workAreaMargin = 14;
-const juce::Rectangle<int> noDisplayWorkArea{0, 0, 900, 700};
 
 juce::Colour withAlpha(juce::Colour c, int alpha)
 {
     return c.withAlpha((juce::uint8)alpha);
-}
-
-// The start of a span of `size` pushed inside [edge, edge + areaSize): never before the edge, and
-// no further than where it ends at the far side (the edge itself when it does not fit).
-int limitToArea(int value, int edge, int areaSize, int size)
-{
-    if (value < edge) return edge;
-    return std::min(value, edge + std::max(0, areaSize - size));
 }
 
 bool withoutModifiers(const juce::KeyPress& key)
@@ -75,18 +67,8 @@ juce::Rectangle<int> PresetDialogWindow::boundsOver(juce::Rectangle<int> owner,
                                                     std::optional<juce::Rectangle<int>> userArea,
                                                     bool needsName)
 {
-    auto area = noDisplayWorkArea;
-    if (userArea)
-        area = {userArea->getX() + workAreaMargin, userArea->getY() + workAreaMargin,
-                std::max(0, userArea->getWidth() - 2 * workAreaMargin),
-                std::max(0, userArea->getHeight() - 2 * workAreaMargin)};
-
-    const int w = std::min(dialogWidth, area.getWidth());
-    const int h = std::min(needsName ? promptHeight : confirmHeight, area.getHeight());
-    const int x = owner.getX() + owner.getWidth() / 2 - w / 2;
-    const int y = owner.getY() + owner.getHeight() / 2 - h / 2;
-    return {limitToArea(x, area.getX(), area.getWidth(), w), limitToArea(y, area.getY(), area.getHeight(), h),
-            w, h};
+    return kestralune::placeOverWindow(owner, userArea, dialogWidth,
+                                       needsName ? promptHeight : confirmHeight);
 }
 
 void PresetDialogWindow::showFor(juce::Component& owner)
@@ -97,11 +79,7 @@ void PresetDialogWindow::showFor(juce::Component& owner)
                      nullptr);
 
     const auto anchor = owner.getTopLevelComponent()->getScreenBounds();
-    std::optional<juce::Rectangle<int>> userArea;
-    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect(anchor))
-        userArea = display->userArea;
-
-    setBounds(boundsOver(anchor, userArea, needsName));
+    setBounds(boundsOver(anchor, kestralune::displayUserAreaFor(anchor), needsName));
     setVisible(true);
     toFront(true);
     enterModalState(true, nullptr, true);
