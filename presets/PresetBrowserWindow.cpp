@@ -77,9 +77,6 @@ PresetBrowserWindow::PresetBrowserWindow(
     }
     factoryCategoryCount = (int)categories.size();
 
-    // The list models are still empty here, so both lists report no rows during this first scan.
-    reloadUserLibrary({}, {});
-
     categoryListModel.numRows = [this] { return (int)categories.size(); };
     categoryListModel.rowText = [this](int row) {
         return juce::isPositiveAndBelow(row, categories.size()) ? categories[(size_t)row].name
@@ -170,7 +167,9 @@ PresetBrowserWindow::PresetBrowserWindow(
     closeButton.onClick = [this] { setVisible(false); };
     addAndMakeVisible(closeButton);
 
-    updateActionButtons();
+    // The first scan, once both lists can ask for their rows: it selects the first category and sets
+    // the buttons to match.
+    reloadUserLibrary({}, {});
 }
 
 PresetBrowserWindow::~PresetBrowserWindow()
