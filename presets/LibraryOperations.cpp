@@ -6,7 +6,12 @@
 // the library.
 #include "PresetBrowserWindow.h"
 
+#include "LibraryNames.h"
 #include "PresetLibraryFiles.h"
+
+using kestralune::isValidLibraryName;
+using kestralune::nameAlreadyExists;
+using kestralune::writeUserPreset;
 
 namespace
 {
@@ -166,7 +171,7 @@ void PresetBrowserWindow::saveNewUserPreset()
 
                        const auto values = getCurrentValues();
                        const auto file = kestralune::userPresetFileFor(category.folder, name);
-                       if (file == juce::File() || !writeUserPreset(file, name, values))
+                       if (file == juce::File() || !writeUserPreset(libraryRoot, file, name, values))
                            return flashStatus("ERROR  /  COULD NOT SAVE PRESET");
 
                        currentFactoryIndex = -1;
@@ -189,7 +194,7 @@ void PresetBrowserWindow::replaceSelectedUserPreset()
             {
                 // The file keeps its file name and the display name read from it.
                 const auto values = getCurrentValues();
-                if (!writeUserPreset(preset.file, preset.name, values))
+                if (!writeUserPreset(libraryRoot, preset.file, preset.name, values))
                     return flashStatus("ERROR  /  COULD NOT REPLACE PRESET");
 
                 currentFactoryIndex = -1;

@@ -1,9 +1,8 @@
 // The preset browser's view of the user preset library: the rescan that rebuilds the user
-// categories and refreshes the lists, and the store's name and file helpers as the window uses them.
+// categories and refreshes the lists.
 #include "PresetBrowserWindow.h"
 
 #include "FactoryPresets.h"
-#include "LibraryNames.h"
 
 #include <iterator>
 
@@ -40,21 +39,4 @@ void PresetBrowserWindow::reloadUserLibrary(const juce::String& categoryName, co
     if (!juce::isPositiveAndBelow(index, categories.size())) index = 0;
     if (!categories.empty()) selectCategory(index, -1, presetName);
     repaint();
-}
-
-bool PresetBrowserWindow::isValidLibraryName(const juce::String& name)
-{
-    return kestralune::isValidLibraryName(name);
-}
-
-bool PresetBrowserWindow::nameAlreadyExists(const juce::File& folder, const juce::String& name,
-                                            bool lookForFolders) const
-{
-    return kestralune::nameAlreadyExists(folder, name, lookForFolders);
-}
-
-bool PresetBrowserWindow::writeUserPreset(const juce::File& target, const juce::String& name,
-                                          const PresetValues& values)
-{
-    return kestralune::writeUserPreset(libraryRoot, target, name, values);
 }

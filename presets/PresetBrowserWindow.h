@@ -23,8 +23,8 @@
 //
 // Where the member functions live: the window, its layout, painting, status line, keys and drag
 // strip in PresetBrowserWindow.cpp; the lists and selection in PresetBrowserLists.cpp; the library
-// scan and the store's name and file helpers in PresetBrowserLibrary.cpp; the two dialogs in
-// PresetBrowserDialogs.cpp and the seven library operations in LibraryOperations.cpp.
+// rescan in PresetBrowserLibrary.cpp; the two dialogs in PresetBrowserDialogs.cpp and the seven
+// library operations in LibraryOperations.cpp, which call the user preset store directly.
 class PresetBrowserWindow : public juce::Component, private juce::Timer
 {
   public:
@@ -55,10 +55,6 @@ class PresetBrowserWindow : public juce::Component, private juce::Timer
     // The browser's only way to show a status text: shown at once, with a short pulse.
     void flashStatus(const juce::String& text);
 
-    // The name rule for categories and presets: trimmed, 1 to 64 characters, not "." or "..",
-    // none of < > : " / \ | ? * and no line breaks.
-    static bool isValidLibraryName(const juce::String& name);
-
     // Where the editor puts the window: at most 860 x 620, centred on the plug-in window (`anchor`,
     // screen coordinates) and kept inside the user area of its display less 14 pixels on each side,
     // or inside (0, 0, 900, 700) when the system reports no display.
@@ -79,10 +75,6 @@ class PresetBrowserWindow : public juce::Component, private juce::Timer
                                const juce::String& tooltip, std::function<void()> onClick, bool primary);
     void layoutPanel(juce::Rectangle<int> panel, juce::Label& header, juce::ListBox& list,
                      std::initializer_list<BrowserActionButton*> buttons);
-
-    // The user preset store.
-    bool nameAlreadyExists(const juce::File& folder, const juce::String& name, bool lookForFolders) const;
-    bool writeUserPreset(const juce::File& target, const juce::String& name, const PresetValues& values);
 
     // Lists and selection.
     void updateActionButtons();
