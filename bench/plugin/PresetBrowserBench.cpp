@@ -2,6 +2,7 @@
 // 50 categories, 2,000 presets and 100 invalid files, including the refresh of both lists and the
 // reselection. Target: under 150 ms, so that opening the browser stays instant.
 #include <PresetBrowserWindow.h>
+#include <UserPresetFile.h>
 
 #include <benchmark/benchmark.h>
 
@@ -13,30 +14,22 @@ constexpr int categoryCount = 50;
 constexpr int presetsPerCategory = 40;
 constexpr int invalidPerCategory = 2;
 
-juce::File libraryFolder()
-{
-    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
-        .getChildFile("Kestralune/Presets");
-}
-
 // Preset files as users collect them: numbered names, so that the natural order has digit runs to
 // compare, and values with the writer's full precision.
 void buildLibrary()
 {
     for (int c = 0; c < categoryCount; ++c)
     {
-        auto folder = libraryFolder().getChildFile("Category " + juce::String(c + 1));
+        auto folder = kestralune::userLibraryFolder().getChildFile("Category " + juce::String(c + 1));
         folder.createDirectory();
         for (int p = 0; p < presetsPerCategory; ++p)
         {
             const auto name = "Preset " + juce::String(p + 1);
-            juce::String values;
-            for (int i = 0; i < 12; ++i)
-                values << (i > 0 ? ", " : "")
-                       << juce::String((float)((c * 7 + p * 13 + i) % 100) / 99.0f, 15);
+            PresetValues values{};
+            for (size_t i = 0; i < values.size(); ++i)
+                values[i] = (float)((c * 7 + p * 13 + (int)i) % 100) / 99.0f;
             folder.getChildFile(name + ".kestralpreset")
-                .replaceWithText("{\"schema\": \"kestralune-user-preset-v1\", \"name\": \"" + name +
-                                 "\", \"normalisedValues\": [" + values + "]}");
+                .replaceWithText(kestralune::userPresetFileText(name, values));
         }
         for (int i = 0; i < invalidPerCategory; ++i)
             folder.getChildFile("Broken " + juce::String(i + 1) + ".kestralpreset")
