@@ -48,10 +48,9 @@ void drawMeter(juce::Graphics& g, juce::Rectangle<int> r, float level, const juc
 
 void SablecrestAudioProcessorEditor::paint(juce::Graphics& g)
 {
-    // Everything but the meters changes only with the size, while this runs for every part of the
-    // window that repaints (the meters up to 30 times a second, any label, slider or switch that
-    // changes): that part is drawn once into an image at the display's pixel scale and copied from
-    // there. The meters lie apart from everything else in it.
+    // Everything but the meters changes only with the size, while the timer repaints the whole
+    // window 30 times a second: that part is drawn once into an image at the display's pixel
+    // scale and copied from there. The meters lie apart from everything else in it.
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const int w = std::max(juce::roundToInt((float)getWidth() * scale), 1);
     const int h = std::max(juce::roundToInt((float)getHeight() * scale), 1);
@@ -171,18 +170,11 @@ void SablecrestAudioProcessorEditor::timerCallback()
     }
 
     // A meter jumps to a new peak and otherwise falls by 0.86 per tick (about 40 dB a second).
-    const float left =
+    meterLevelLeft =
         std::max(meterLevelLeft * 0.86f, processorRef.outputPeakLeft.load(std::memory_order_relaxed));
-    const float right =
+    meterLevelRight =
         std::max(meterLevelRight * 0.86f, processorRef.outputPeakRight.load(std::memory_order_relaxed));
 
-    // Only the meters and the pad are the timer's to redraw, and only when they move: the labels,
-    // sliders and switches repaint themselves when they change, and the rest is static.
-    if (left != meterLevelLeft || right != meterLevelRight)
-    {
-        meterLevelLeft = left;
-        meterLevelRight = right;
-        repaint(outputPanelArea); // everything drawMeters draws lies inside it
-    }
-    xyPad.repaintIfMoved();
+    repaint();
+    xyPad.repaint();
 }

@@ -164,18 +164,6 @@ void XYPad::mouseDoubleClick(const juce::MouseEvent&)
     endGesture();
 }
 
-void XYPad::repaintIfMoved()
-{
-    const float h = horizontalValue.load(std::memory_order_relaxed);
-    const float v = verticalValue.load(std::memory_order_relaxed);
-    if (h == requestedHorizontal && v == requestedVertical) return;
-    // Compared with what was asked for, not with what was painted: a paint of part of the pad in
-    // between (under an overlapping window) must not stand in for the whole.
-    requestedHorizontal = h;
-    requestedVertical = v;
-    repaint();
-}
-
 juce::String XYPad::formatReadout(float horizontal, float vertical)
 {
     return "H " + juce::String(horizontal, 1, false) + "%   V " + juce::String(vertical, 1, false) + "%";

@@ -4,7 +4,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
-#include <limits>
 
 // The two-dimensional control of the horizontal and vertical pan parameters (-100..100 each):
 // a marker over a perspective floor-and-ceiling grid, edge glows as the position nears an edge,
@@ -12,7 +11,7 @@
 //
 // The pad follows the parameters through a parameter-tree listener, which runs on whatever thread
 // changed them (the audio thread too, under host automation): it only stores the two values in
-// atomics. It never repaints itself from there; the editor's timer calls repaintIfMoved().
+// atomics. It never repaints itself; the editor's timer does.
 class XYPad : public juce::Component, private juce::AudioProcessorValueTreeState::Listener
 {
   public:
@@ -25,10 +24,6 @@ class XYPad : public juce::Component, private juce::AudioProcessorValueTreeState
     void mouseUp(const juce::MouseEvent& e) override;
     void mouseDoubleClick(const juce::MouseEvent& e) override;
     void paint(juce::Graphics& g) override;
-
-    // Repaints the pad if either value differs from the last repaint this asked for. Message
-    // thread only.
-    void repaintIfMoved();
 
     // "H " + horizontal + "%   V " + vertical + "%", each with exactly one decimal.
     static juce::String formatReadout(float horizontal, float vertical);
@@ -47,9 +42,6 @@ class XYPad : public juce::Component, private juce::AudioProcessorValueTreeState
     juce::String verticalParamID;
     std::atomic<float> horizontalValue{0.0f};
     std::atomic<float> verticalValue{0.0f};
-    // The values of the last repaint asked for; NaN until the first, so that it always repaints.
-    float requestedHorizontal = std::numeric_limits<float>::quiet_NaN();
-    float requestedVertical = std::numeric_limits<float>::quiet_NaN();
     bool gestureActive = false;
 
     friend struct XYPadTestAccess;

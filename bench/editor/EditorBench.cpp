@@ -1,7 +1,6 @@
-// Cost of one full paint of the editor with all its children (what the host's message thread
-// does when the window opens or is uncovered), at the default and the largest size, and of the XY
-// pad alone (what the 33 ms timer asks for while the pad moves, with the meters' small panel),
-// with JUCE's software renderer. Target: under 3 ms at the default size on one core.
+// Cost of one full paint of the editor with all its children (what its 33 ms timer asks for on
+// the host's message thread), at the default and the largest size, and of the XY pad alone, with
+// JUCE's software renderer. Target: under 3 ms at the default size on one core.
 #include <EditorTestAccess.h>
 
 #include <benchmark/benchmark.h>
