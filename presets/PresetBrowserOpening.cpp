@@ -7,16 +7,15 @@
 
 void SablecrestAudioProcessorEditor::showPresetBrowser()
 {
-    // A new window has just scanned the library itself.
     if (presetBrowser == nullptr)
         presetBrowser = std::make_unique<PresetBrowserWindow>(
             editorLookAndFeel, [this](int index) { loadFactoryPreset(index); },
             [this] { return getCurrentValues(); },
             [this](const juce::String& name, const PresetValues& values) { loadUserPreset(name, values); },
             [this] { onCurrentUserPresetDeleted(); });
-    else
-        presetBrowser->reloadUserLibrary({}, {});
     auto& browser = *presetBrowser;
+
+    browser.reloadUserLibrary({}, {});
 
     // A window of its own, not a child of the host's: no title bar or system buttons, a shadow,
     // and transparent outside the rounded outline it paints.

@@ -77,6 +77,9 @@ PresetBrowserWindow::PresetBrowserWindow(
     }
     factoryCategoryCount = (int)categories.size();
 
+    // The list models are still empty here, so both lists report no rows during this first scan.
+    reloadUserLibrary({}, {});
+
     categoryListModel.numRows = [this] { return (int)categories.size(); };
     categoryListModel.rowText = [this](int row) {
         return juce::isPositiveAndBelow(row, categories.size()) ? categories[(size_t)row].name
@@ -167,9 +170,7 @@ PresetBrowserWindow::PresetBrowserWindow(
     closeButton.onClick = [this] { setVisible(false); };
     addAndMakeVisible(closeButton);
 
-    // The first scan, once both lists can ask for their rows: it selects the first category and sets
-    // the buttons to match.
-    reloadUserLibrary({}, {});
+    updateActionButtons();
 }
 
 PresetBrowserWindow::~PresetBrowserWindow()

@@ -35,7 +35,7 @@ class PresetBrowserFixture : public ::testing::Test
             [this] { ++deletedCalls; });
         return *window;
     }
-    // Opened as the editor shows it again: constructed, rescanned, and at its largest size.
+    // Opened as the editor opens it: constructed, rescanned, and at its largest size.
     PresetBrowserWindow& open()
     {
         construct();
