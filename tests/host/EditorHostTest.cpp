@@ -1,6 +1,7 @@
 // The plug-in's own editor, opened from the built VST3 and LV2 through JUCE's plug-in hosting in a
 // real window on the X display (scripts/host-tests.sh provides one), seen through the pixels the
 // display shows.
+#include "EmbeddedEditorRelease.h"
 #include "HostTestSupport.h"
 #include "WindowCapture.h"
 
@@ -39,7 +40,11 @@ struct HostWindow : juce::Component
         addToDesktop(0);
         setVisible(true);
     }
-    ~HostWindow() override { removeChildComponent(&editor); }
+    ~HostWindow() override
+    {
+        hosttest::releaseEmbeddedWindows(editor);
+        removeChildComponent(&editor);
+    }
     void childBoundsChanged(juce::Component* c) override
     {
         if (c == &editor) setSize(editor.getWidth(), editor.getHeight());
@@ -214,9 +219,6 @@ TEST_P(HostedEditor, OpensAndClosesWhileAudioRunsAndParametersChangeElsewhere)
         ASSERT_NE(editor, nullptr) << round;
         {
             HostWindow window(*editor);
-            // JUCE's LV2 host queues a call to its embedding component for each configure event of
-            // the embedded window and does not cancel it when the component goes: let the
-            // window settle before closing it.
             pump(400);
             EXPECT_EQ(editor->getWidth(), 684) << round;
         }

@@ -4,6 +4,7 @@
 // thread automates every parameter and a third saves and restores their state. Nothing may crash,
 // hang or leave the output non-finite. KESTRALUNE_STRESS_SECONDS sets the length (default 6 s per
 // format); the sanitizer run of scripts/test.sh runs it too.
+#include "EmbeddedEditorRelease.h"
 #include "HostTestSupport.h"
 
 #include <PluginHost.h>
@@ -22,12 +23,6 @@
 #include <random>
 #include <thread>
 #include <vector>
-
-namespace juce
-{
-// JUCE's own step of its message loop on Linux (what runDispatchLoopUntil calls).
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace
 {
@@ -69,15 +64,6 @@ void fill(juce::AudioBuffer<float>& buffer, std::minstd_rand& random, long block
         buffer.setSample(0, 11, 3e38f);
         buffer.setSample(1, 12, -std::numeric_limits<float>::max());
     }
-}
-
-// Runs every message posted so far (and, on the way, whatever they and the window system post).
-void runPostedMessages()
-{
-    std::atomic<bool> reached{false};
-    juce::MessageManager::callAsync([&reached] { reached = true; });
-    while (!reached)
-        if (!juce::dispatchNextMessageOnSystemQueue(true)) juce::Thread::sleep(1);
 }
 
 class HostUnderStress : public ::testing::TestWithParam<Format>
@@ -182,12 +168,8 @@ TEST_P(HostUnderStress, AudioEditorAutomationAndStateOnSeparateThreads)
             window.setContentNonOwned(editor.get(), true);
             window.setVisible(true);
             juce::MessageManager::getInstance()->runDispatchLoopUntil(250 + (round % 5) * 20);
+            hosttest::releaseEmbeddedWindows(*editor);
             window.clearContentComponent();
-            // JUCE's embedding of a hosted editor's window posts callbacks to itself when the
-            // window is configured and does not cancel them when it goes (a fault of this host,
-            // not of the plug-in): the editor stays until the window has settled and they have run.
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(30);
-            runPostedMessages();
             editor.reset();
             ++editorsOpened;
         }

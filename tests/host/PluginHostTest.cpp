@@ -1,5 +1,6 @@
 // The built VST3 and LV2 bundles, loaded through JUCE's own plug-in hosting, in a temporary home.
 #include "DesktopInput.h"
+#include "EmbeddedEditorRelease.h"
 #include "HostTestSupport.h"
 
 #include <FactoryPresets.h>
@@ -337,6 +338,7 @@ TEST_P(HostedPlugin, EditorOpensInAWindow)
         EXPECT_TRUE(window.isOnDesktop());
         EXPECT_GT(editor->getWidth(), 100);
         EXPECT_GT(editor->getHeight(), 100);
+        hosttest::releaseEmbeddedWindows(*editor);
         window.clearContentComponent();
     }
     editor.reset();
@@ -399,6 +401,7 @@ TEST(HostedBrowser, LoadsAFactoryPresetInsideTheVst3Editor)
         for (size_t i = 12; i < 16; ++i)
             EXPECT_NEAR(params[i]->getValue(), defaults[i], 1e-6) << names[i];
 
+        hosttest::releaseEmbeddedWindows(*editor);
         window.removeChildComponent(editor.get());
     }
     editor.reset();
