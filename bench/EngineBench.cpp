@@ -9,13 +9,13 @@
 // --rate=R (one working rate, no prepare table), --steady (only the steady 512-sample figure),
 // --data=DIR (read DIR/psy<rate>.bin, e.g. the build's data folder, instead of generating).
 #include "../tests/support/EngineTestAccess.h"
+#include "BenchAutomation.h"
+#include "BenchClock.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -30,18 +30,6 @@ using A = psy::EngineTestAccess;
 
 namespace
 {
-
-double threadSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-double wallSeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // The processor runs the engine with flush-to-zero and denormals-are-zero on.
 void denormalsOff()
@@ -60,15 +48,14 @@ struct Options
     std::string dataDir;     // --data=DIR: use DIR/psy<rate>.bin instead of generating them
 };
 
-// Automation: pan, zone and distance move a little every host block, so every 1024-sample
-// boundary rebuilds all three groups and starts a crossfade.
+// Automation moves the parameters every host block.
 void automate(Params& p, int64_t pos, double rate)
 {
-    const double t = double(pos) / rate;
-    p[horizontal] = float(0.5 + 0.3 * std::sin(2.0 * M_PI * 0.25 * t));
-    p[vertical] = float(0.575 + 0.2 * std::sin(2.0 * M_PI * 0.17 * t));
-    p[zone] = float(0.6 + 0.2 * std::sin(2.0 * M_PI * 0.11 * t));
-    p[distance] = float(0.15 + 0.05 * std::sin(2.0 * M_PI * 0.07 * t));
+    const auto at = automatedPosition(double(pos) / rate);
+    p[horizontal] = at.horizontal;
+    p[vertical] = at.vertical;
+    p[zone] = at.zone;
+    p[distance] = at.distance;
 }
 
 struct Run

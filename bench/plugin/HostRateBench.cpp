@@ -6,34 +6,20 @@
 //   percentile and the largest process call, in % of the buffer's real time. A call above 100 %
 //   is a call that missed its deadline; the host needs headroom above the 99.9th percentile.
 // Options: --seconds=S (audio measured per figure, default 4), --rate=R (one host rate only).
+#include "../BenchAutomation.h"
+#include "../BenchClock.h"
 #include "BenchDataHome.h"
 
 #include <PluginProcessor.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <string>
 #include <vector>
 
 namespace
 {
-double threadSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-double wallSeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// Pan, zone and distance move a little every buffer, so every 1024-sample boundary rebuilds all
-// three groups and starts a crossfade: the engine's most expensive steady work.
+// The benchmarks' automation, written to the processor's parameters every buffer as a host does.
 struct Automation
 {
     juce::AudioProcessorParameter *horizontal, *vertical, *zone, *distance;
@@ -46,11 +32,11 @@ struct Automation
 
     void at(double t) const
     {
-        const double twoPi = 2.0 * juce::MathConstants<double>::pi;
-        horizontal->setValueNotifyingHost(float(0.5 + 0.3 * std::sin(twoPi * 0.25 * t)));
-        vertical->setValueNotifyingHost(float(0.575 + 0.2 * std::sin(twoPi * 0.17 * t)));
-        zone->setValueNotifyingHost(float(0.6 + 0.2 * std::sin(twoPi * 0.11 * t)));
-        distance->setValueNotifyingHost(float(0.15 + 0.05 * std::sin(twoPi * 0.07 * t)));
+        const auto at = automatedPosition(t);
+        horizontal->setValueNotifyingHost(at.horizontal);
+        vertical->setValueNotifyingHost(at.vertical);
+        zone->setValueNotifyingHost(at.zone);
+        distance->setValueNotifyingHost(at.distance);
     }
 };
 
