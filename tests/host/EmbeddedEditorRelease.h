@@ -6,27 +6,12 @@
 // call can be queued, then runs the queue, so the queued ones find their component alive.
 #pragma once
 
+#include <MessageLoop.h>
+
 #include <juce_gui_extra/juce_gui_extra.h>
-
-#include <atomic>
-
-namespace juce
-{
-// JUCE's own step of its message loop on Linux (what runDispatchLoopUntil calls).
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace hosttest
 {
-// Runs every message posted so far, and whatever the display sends meanwhile.
-inline void runPostedMessages()
-{
-    std::atomic<bool> reached{false};
-    juce::MessageManager::callAsync([&reached] { reached = true; });
-    while (!reached)
-        if (!juce::dispatchNextMessageOnSystemQueue(true)) juce::Thread::sleep(1);
-}
-
 inline void detachEmbeddedWindows(juce::Component& component)
 {
     if (auto* embedding = dynamic_cast<juce::XEmbedComponent*>(&component)) embedding->removeClient();
@@ -37,6 +22,6 @@ inline void detachEmbeddedWindows(juce::Component& component)
 inline void releaseEmbeddedWindows(juce::Component& editor)
 {
     detachEmbeddedWindows(editor);
-    runPostedMessages();
+    testsupport::runPostedMessages();
 }
 } // namespace hosttest

@@ -3,30 +3,16 @@
 // and destroys the old one on the thread that calls prepareToPlay.
 #include "PluginTestSupport.h"
 
+#include <MessageLoop.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <memory>
 #include <thread>
 
-namespace juce
-{
-// JUCE's own step of its message loop on Linux (what runDispatchLoopUntil calls; the plug-in is
-// built without modal loops).
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
-// Runs the message loop on this (the message) thread until `done` holds or `limitMs` have passed.
-template <typename Predicate> bool runMessagesUntil(Predicate done, int limitMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)limitMs;
-    while (!done() && juce::Time::getMillisecondCounter() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue(true)) juce::Thread::sleep(1);
-    return done();
-}
-
 // Makes the parameter tree's next copy of the parameters into its state tree (done by a timer on
 // the message thread) take a while, and tells when it starts and ends.
 struct SlowFlush : juce::ValueTree::Listener
@@ -67,9 +53,9 @@ TEST(ProcessorThreads, DestroyedOffTheMessageThreadOnlyOnceItsTreeTimerIsOutOfTh
             destroyedDuringTheCopy = slow.stage.load() == 1;
             done = true;
         });
-    EXPECT_TRUE(runMessagesUntil([&] { return done.load(); }, 10000));
+    EXPECT_TRUE(testsupport::runMessagesUntil([&] { return done.load(); }, 10000));
     host.join();
     EXPECT_FALSE(destroyedDuringTheCopy);
     // Whatever the timer does next happens on a live object or not at all.
-    runMessagesUntil([] { return false; }, 300);
+    testsupport::runMessagesUntil([] { return false; }, 300);
 }

@@ -1,34 +1,12 @@
-// Helpers for the tests of the preset browser's windows: running the message loop (the plug-in is
-// built without modal loops, so JUCE's runDispatchLoopUntil is not there) and synthetic input.
+// Helpers for the tests of the preset browser's windows: the message loop and synthetic input.
 #pragma once
+
+#include <MessageLoop.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace juce
-{
-// JUCE's own step of its message loop on Linux (what runDispatchLoopUntil calls).
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace testsupport
 {
-// Dispatches messages until `done` holds or `limitMs` has passed; returns whether it holds.
-template <typename Predicate> bool runMessagesUntil(Predicate done, int limitMs = 3000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)limitMs;
-    while (!done() && juce::Time::getMillisecondCounter() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue(true)) juce::Thread::sleep(1);
-    return done();
-}
-
-// Dispatches every message that is already waiting (and what they post at once).
-inline void runPendingMessages()
-{
-    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue(true); ++i)
-    {
-    }
-}
-
 inline juce::MouseEvent mouseEventAt(juce::Component& c, juce::Point<float> p)
 {
     const auto now = juce::Time::getCurrentTime();
