@@ -156,9 +156,12 @@ TEST_P(HostUnderStress, AudioEditorAutomationAndStateOnSeparateThreads)
 
     // The message thread: editors open and close; an LV2 instance is prepared again now and then
     // (which re-creates the plug-in on this thread, not the plug-in's own message thread).
+    // At least a few rounds whatever the time: a loaded machine (or a sanitizer) can take seconds
+    // to open one editor, and the checks below need more than one.
     const auto end = juce::Time::getMillisecondCounterHiRes() + 1000.0 * stressSeconds();
+    constexpr int minimumRounds = 6;
     int editorsOpened = 0, prepared = 0;
-    for (int round = 0; juce::Time::getMillisecondCounterHiRes() < end; ++round)
+    for (int round = 0; round < minimumRounds || juce::Time::getMillisecondCounterHiRes() < end; ++round)
     {
         auto& instance = *instances[(size_t)round % instances.size()];
         {
