@@ -1,7 +1,9 @@
 #include "PluginProcessor.h"
 #include "DataFileChoice.h"
+#include "FiniteParameter.h"
 #include "ParameterText.h"
 #include "StateBlobGuards.h"
+#include "StateValueText.h"
 
 #include <PluginEditor.h>
 
@@ -15,6 +17,9 @@ const juce::NormalisableRange<float> signedPercentRange{-100.0f, 100.0f, 0.0f, 1
 const juce::NormalisableRange<float> percentRange{0.0f, 100.0f, 0.0f, 1.0f, false};
 const juce::NormalisableRange<float> gainRange{-24.0f, 24.0f, 0.0f, 1.0f, false};
 const juce::Identifier stateType{"SABLECREST_STATE"};
+const juce::Identifier parameterType{"PARAM"};
+const juce::Identifier idProperty{"id"};
+const juce::Identifier valueProperty{"value"};
 
 // A lock on the message manager, unless this is the message thread (or there is none).
 std::unique_ptr<juce::MessageManagerLock> holdMessageThread()
@@ -59,23 +64,25 @@ SablecrestAudioProcessor::~SablecrestAudioProcessor()
 juce::AudioProcessorValueTreeState::ParameterLayout SablecrestAudioProcessor::createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    auto add = [&layout](std::unique_ptr<juce::RangedAudioParameter> parameter)
+    { layout.add(std::make_unique<kestralune::FiniteParameter>(std::move(parameter))); };
 
-    auto addSignedPercentFloat = [&layout](const char* id, const char* name, float defaultValue)
+    auto addSignedPercentFloat = [&add](const char* id, const char* name, float defaultValue)
     {
-        layout.add(std::make_unique<juce::AudioParameterFloat>(
+        add(std::make_unique<juce::AudioParameterFloat>(
             juce::ParameterID{id, 1}, name, signedPercentRange, defaultValue,
             juce::AudioParameterFloatAttributes().withLabel("%").withStringFromValueFunction(
                 kestralune::formatSignedPercent)));
     };
-    auto addPercentFloat = [&layout](const char* id, const char* name, float defaultValue)
+    auto addPercentFloat = [&add](const char* id, const char* name, float defaultValue)
     {
-        layout.add(std::make_unique<juce::AudioParameterFloat>(
+        add(std::make_unique<juce::AudioParameterFloat>(
             juce::ParameterID{id, 1}, name, percentRange, defaultValue,
             juce::AudioParameterFloatAttributes().withLabel("%").withStringFromValueFunction(
                 kestralune::formatPercent)));
     };
-    auto addBool = [&layout](const char* id, const char* name, bool defaultValue) {
-        layout.add(std::make_unique<juce::AudioParameterBool>(juce::ParameterID{id, 1}, name, defaultValue));
+    auto addBool = [&add](const char* id, const char* name, bool defaultValue) {
+        add(std::make_unique<juce::AudioParameterBool>(juce::ParameterID{id, 1}, name, defaultValue));
     };
 
     addSignedPercentFloat("horizontal", "Horizontal", 0.0f);
@@ -94,10 +101,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout SablecrestAudioProcessor::cr
     const auto gainAttributes =
         juce::AudioParameterFloatAttributes().withLabel("dB").withStringFromValueFunction(
             kestralune::formatGain);
-    layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"inputGain", 1}, "Input Gain",
-                                                           gainRange, 0.0f, gainAttributes));
-    layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"outputGain", 1}, "Output Gain",
-                                                           gainRange, 0.0f, gainAttributes));
+    add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"inputGain", 1}, "Input Gain",
+                                                    gainRange, 0.0f, gainAttributes));
+    add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"outputGain", 1}, "Output Gain",
+                                                    gainRange, 0.0f, gainAttributes));
 
     addBool("safetyLimiter", "Safety Limiter", true);
     addBool("pluginBypass", "Plugin Bypass", false);
@@ -141,13 +148,9 @@ void SablecrestAudioProcessor::releaseResources()
 
 void SablecrestAudioProcessor::readEngineParameters(float* values) const
 {
+    // Always finite: no parameter takes a value that is not.
     for (size_t i = 0; i < cachedParameters.size(); ++i)
-    {
-        // A host may automate, or a saved state may carry, "nan" or "inf"; the engine only ever
-        // sees finite values, so such a value stands in for the parameter's default.
-        const float v = cachedParameters[i]->getValue();
-        values[i] = std::isfinite(v) ? v : cachedParameters[i]->getDefaultValue();
-    }
+        values[i] = cachedParameters[i]->getValue();
 }
 
 void SablecrestAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -282,24 +285,60 @@ void SablecrestAudioProcessor::setStateInformation(const void* data, int sizeInB
     if (!kestralune::isStateBlobSafeToParse(data, sizeInBytes)) return;
     const auto xml = getXmlFromBinary(data, sizeInBytes);
     if (xml == nullptr) return;
-    auto tree = juce::ValueTree::fromXml(*xml);
+    const auto tree = juce::ValueTree::fromXml(*xml);
     // The type is compared with the constant: apvts.state may be replaced by a restore on another
     // thread meanwhile.
     if (!tree.isValid() || !tree.hasType(stateType)) return;
+    apvts.replaceState(ownStateOf(tree));
+}
+
+// Only what the plug-in writes itself is kept: a "PARAM" child with an "id" and a "value" for each
+// parameter. Anything else would be written back with every later save (escaped, so growing, and
+// slower to write with every attribute) until the state no longer loaded. Children keep the order
+// they came in; of several for one parameter the last one counts, as the framework takes them.
+juce::ValueTree SablecrestAudioProcessor::ownStateOf(const juce::ValueTree& restored) const
+{
+    juce::ValueTree own(stateType);
+    for (const auto& child : restored)
+    {
+        if (!child.hasType(parameterType)) continue;
+        const auto id = child.getProperty(idProperty).toString();
+        const auto* parameter = findCachedParameter(id);
+        if (parameter == nullptr) continue;
+        // A value that is not a finite number restores the default, as a missing one does.
+        const auto value = kestralune::readStateValue(child.getProperty(valueProperty).toString());
+        const double units =
+            value ? *value : (double)parameter->convertFrom0to1(parameter->getDefaultValue());
+        auto kept = own.getChildWithProperty(idProperty, id);
+        if (!kept.isValid())
+        {
+            kept = juce::ValueTree(parameterType);
+            kept.setProperty(idProperty, id, nullptr);
+            own.appendChild(kept, nullptr);
+        }
+        kept.setProperty(valueProperty, units, nullptr);
+    }
 
     // A parameter the blob does not mention keeps its current value. Left to itself, this
     // framework version appends a bare child for it and thereby resets it to its default.
     for (auto* parameter : cachedParameters)
     {
-        if (!tree.getChildWithProperty("id", parameter->paramID).isValid())
+        if (!own.getChildWithProperty(idProperty, parameter->paramID).isValid())
         {
-            juce::ValueTree child("PARAM");
-            child.setProperty("id", parameter->paramID, nullptr);
-            child.setProperty("value", parameter->convertFrom0to1(parameter->getValue()), nullptr);
-            tree.appendChild(child, nullptr);
+            juce::ValueTree child(parameterType);
+            child.setProperty(idProperty, parameter->paramID, nullptr);
+            child.setProperty(valueProperty, parameter->convertFrom0to1(parameter->getValue()), nullptr);
+            own.appendChild(child, nullptr);
         }
     }
-    apvts.replaceState(tree);
+    return own;
+}
+
+const juce::RangedAudioParameter* SablecrestAudioProcessor::findCachedParameter(const juce::String& id) const
+{
+    for (auto* parameter : cachedParameters)
+        if (parameter->paramID == id) return parameter;
+    return nullptr;
 }
 
 bool SablecrestAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const

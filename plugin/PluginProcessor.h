@@ -56,6 +56,8 @@ class SablecrestAudioProcessor : public juce::AudioProcessor
 
   private:
     void readEngineParameters(float* values) const;
+    juce::ValueTree ownStateOf(const juce::ValueTree& restored) const;
+    const juce::RangedAudioParameter* findCachedParameter(const juce::String& id) const;
     void render(juce::AudioBuffer<float>& buffer, bool hostBypass);
 
     psy::Engine engine;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 namespace
@@ -61,17 +62,13 @@ TEST(Parameters, SixteenInFixedOrderWithRangesDefaultsAndLabels)
         EXPECT_FALSE(p->isMetaParameter());
         EXPECT_EQ(processor.apvts.getParameter(row.id), p);
         EXPECT_STREQ(SablecrestAudioProcessor::parameterIds[(size_t)i], row.id);
-        if (row.isSwitch)
-            EXPECT_NE(dynamic_cast<juce::AudioParameterBool*>(p), nullptr);
-        else
-        {
-            auto* f = dynamic_cast<juce::AudioParameterFloat*>(p);
-            ASSERT_NE(f, nullptr);
-            EXPECT_EQ(f->range.start, row.minimum);
-            EXPECT_EQ(f->range.end, row.maximum);
-            EXPECT_EQ(f->range.interval, 0.0f);
-            EXPECT_EQ(f->range.skew, 1.0f);
-        }
+        EXPECT_EQ(p->isBoolean(), row.isSwitch);
+        EXPECT_EQ(p->isDiscrete(), row.isSwitch);
+        const auto& range = p->getNormalisableRange();
+        EXPECT_EQ(range.start, row.minimum);
+        EXPECT_EQ(range.end, row.maximum);
+        EXPECT_EQ(range.interval, row.isSwitch ? 1.0f : 0.0f);
+        EXPECT_EQ(range.skew, 1.0f);
         ids.insert(row.id);
     }
     EXPECT_EQ(ids.size(), 16u);
@@ -82,9 +79,8 @@ TEST(Parameters, SixteenInFixedOrderWithRangesDefaultsAndLabels)
 TEST(Parameters, DistanceDefaultIsTheFloatTenPointZeroOne)
 {
     SablecrestAudioProcessor processor;
-    auto* distance = dynamic_cast<juce::AudioParameterFloat*>(processor.apvts.getParameter("distance"));
-    ASSERT_NE(distance, nullptr);
-    EXPECT_EQ(distance->get(), 10.01f);
+    auto* distance = processor.apvts.getParameter("distance");
+    EXPECT_EQ(distance->convertFrom0to1(distance->getValue()), 10.01f);
     EXPECT_EQ(distance->getCurrentValueAsText(), "10.0 %");
 }
 
@@ -147,4 +143,37 @@ TEST(ParameterText, ParametersShowTheirTextsAndHostsParseThemBack)
     auto* vertical = processor.apvts.getParameter("vertical");
     EXPECT_FLOAT_EQ(vertical->getValueForText("+15 %"), 0.575f);
     EXPECT_FLOAT_EQ(vertical->getValueForText("15"), 0.575f);
+}
+
+// Hosts write whatever their automation or a typed text gives: a value that is not finite leaves
+// the parameter as it was, a finite one out of range is clamped.
+TEST(Parameters, WritesThatAreNotFiniteLeaveTheValueAndOthersClamp)
+{
+    SablecrestAudioProcessor processor;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (auto* parameter : processor.getParameters())
+    {
+        auto* p = dynamic_cast<juce::RangedAudioParameter*>(parameter);
+        ASSERT_NE(p, nullptr);
+        SCOPED_TRACE(p->paramID);
+        const float held = p->isBoolean() ? 1.0f - p->getDefaultValue() : 0.3125f;
+        p->setValueNotifyingHost(held);
+        const auto text = p->getCurrentValueAsText();
+        for (const float value : {nan, -nan, inf, -inf})
+        {
+            p->setValue(value);
+            EXPECT_EQ(p->getValue(), held) << value;
+            p->setValueNotifyingHost(value);
+            EXPECT_EQ(p->getValue(), held) << value;
+        }
+        EXPECT_EQ(p->getCurrentValueAsText(), text);
+        if (!p->isBoolean())
+        {
+            p->setValueNotifyingHost(1e30f);
+            EXPECT_EQ(p->getValue(), 1.0f);
+            p->setValueNotifyingHost(-2.0f);
+            EXPECT_EQ(p->getValue(), 0.0f);
+        }
+    }
 }

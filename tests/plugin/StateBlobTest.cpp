@@ -3,6 +3,7 @@
 #include <StateBlobGuards.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -46,7 +47,7 @@ void setNonDefaultValues(SablecrestAudioProcessor& processor)
     int i = 0;
     for (auto* p : processor.getParameters())
     {
-        if (dynamic_cast<juce::AudioParameterBool*>(p) != nullptr)
+        if (p->isBoolean())
             p->setValueNotifyingHost(p->getDefaultValue() < 0.5f ? 1.0f : 0.0f);
         else
             p->setValueNotifyingHost(i % 2 == 0 ? 0.8125f : 0.0625f);
@@ -294,41 +295,49 @@ TEST(StateBlob, NestingScanCountsOnlyOpenElements)
     EXPECT_FALSE(isXmlNestingWithin(surplus.data(), surplus.size(), 2));
 }
 
-TEST(StateBlob, NonFiniteValuesInABlobNeverReachTheEngineUnchecked)
+// A value that is not a finite number restores the parameter's default, as a missing one does;
+// a finite one out of range is clamped.
+TEST(StateBlob, ValuesThatAreNoFiniteNumberRestoreTheDefault)
 {
     SablecrestAudioProcessor source;
-    auto text = xmlText(saveState(source));
-    const auto start = text.find("<PARAM id=\"horizontal\" value=\"");
-    ASSERT_NE(start, std::string::npos);
-    const auto valueStart = start + std::strlen("<PARAM id=\"horizontal\" value=\"");
-    text.replace(valueStart, text.find('"', valueStart) - valueStart, "nan");
+    setNonDefaultValues(source);
+    const auto own = xmlText(saveState(source));
+    auto withValue = [&own](const juce::String& id, const std::string& text)
+    {
+        const std::string start = "<PARAM id=\"" + id.toStdString() + "\" value=\"";
+        auto result = own;
+        const auto at = result.find(start) + start.size();
+        return result.replace(at, result.find('"', at) - at, text);
+    };
 
-    SablecrestAudioProcessor target;
-    const auto blob = blobFromText(text);
-    target.setStateInformation(blob.getData(), (int)blob.getSize());
-    // The framework's parser accepts the text: the parameter itself now holds NaN ...
-    EXPECT_TRUE(std::isnan(target.apvts.getParameter("horizontal")->getValue()));
-
-    // ... and rendering still equals rendering at the default.
-    installDataFiles();
-    SablecrestAudioProcessor reference;
-    target.prepareToPlay(48000, 1024);
-    reference.prepareToPlay(48000, 1024);
-    ASSERT_TRUE(target.isEnginePrepared());
-    juce::AudioBuffer<float> a(2, 1024), b(2, 1024);
-    for (int i = 0; i < 1024; ++i)
-        for (int ch = 0; ch < 2; ++ch)
-            a.setSample(ch, i, std::sin(0.05f * (float)(i + ch)));
-    b.makeCopyOf(a);
-    juce::MidiBuffer midi;
-    target.processBlock(a, midi);
-    reference.processBlock(b, midi);
-    int mismatches = 0;
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < 1024; ++i)
-            mismatches += a.getSample(ch, i) != b.getSample(ch, i);
-    EXPECT_EQ(mismatches, 0);
-    removeDataFiles();
+    for (auto* parameter : source.getParameters())
+    {
+        const auto* p = dynamic_cast<juce::RangedAudioParameter*>(parameter);
+        ASSERT_NE(p, nullptr);
+        SCOPED_TRACE(p->paramID);
+        for (const std::string text : {"nan", "NaN", "-nan", "inf", "-inf", "1e999", "-1e999", "", " ", "abc",
+                                       "12abc", "1e", "--1", "0x10", ".", "1.2.3"})
+        {
+            SablecrestAudioProcessor target;
+            const auto blob = blobFromText(withValue(p->paramID, text));
+            target.setStateInformation(blob.getData(), (int)blob.getSize());
+            auto expected = values(source);
+            expected[(size_t)p->getParameterIndex()] = p->getDefaultValue();
+            EXPECT_EQ(values(target), expected) << "\"" << text << "\"";
+        }
+        // Finite values out of range clamp as before; the texts the framework writes are read.
+        for (const auto& [text, normalised] :
+             std::initializer_list<std::pair<std::string, float>>{{"1e30", 1.0f},
+                                                                  {"-1e30", 0.0f},
+                                                                  {" 24 ", p->convertTo0to1(24.0f)},
+                                                                  {"+1.5E1", p->convertTo0to1(15.0f)}})
+        {
+            SablecrestAudioProcessor target;
+            const auto blob = blobFromText(withValue(p->paramID, text));
+            target.setStateInformation(blob.getData(), (int)blob.getSize());
+            EXPECT_EQ(target.getParameters()[p->getParameterIndex()]->getValue(), normalised) << text;
+        }
+    }
 }
 
 TEST(StateBlob, MutatedBlobsAreRestoredOrIgnoredWithoutCrashing)
@@ -372,5 +381,79 @@ TEST(StateBlob, MutatedBlobsAreRestoredOrIgnoredWithoutCrashing)
         juce::MemoryBlock saved;
         target.getStateInformation(saved);
         ASSERT_GE(saved.getSize(), 9u);
+    }
+}
+
+namespace
+{
+// A saved state with `what` inserted right after the root's name, or right before its end.
+std::string withInsertion(std::string text, const std::string& what, bool inRootTag)
+{
+    const auto at = inRootTag ? text.find("<SABLECREST_STATE") + std::strlen("<SABLECREST_STATE")
+                              : text.find("</SABLECREST_STATE>");
+    text.insert(at, what);
+    return text;
+}
+
+// `count` empty root attributes a0="" a1="" ...
+std::string manyAttributes(int count)
+{
+    std::string attributes;
+    for (int i = 0; i < count; ++i)
+        attributes += " a" + std::to_string(i) + "=\"\"";
+    return attributes;
+}
+} // namespace
+
+// Whatever a state carried besides the parameters is not kept: a saved state is always one the
+// plug-in loads again, as large and as quick to write as a fresh one.
+TEST(StateBlob, ForeignContentIsDroppedAndEverySavedStateLoadsAgain)
+{
+    SablecrestAudioProcessor source;
+    setNonDefaultValues(source);
+    const auto own = xmlText(saveState(source));
+
+    auto foreignInsideParameter = own;
+    foreignInsideParameter.insert(foreignInsideParameter.find("<PARAM id=\"distance\"") + 7,
+                                  "colour=\"red\" ");
+    foreignInsideParameter.insert(foreignInsideParameter.find("/>", foreignInsideParameter.find("colour")),
+                                  "><inner a=\"b\"/></PARAM");
+    const struct
+    {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"foreign attributes and elements inside a parameter", foreignInsideParameter},
+        {"a root attribute of 300 KB of '>'",
+         withInsertion(own, " junk=\"" + std::string(300000, '>') + "\"", true)},
+        {"80,000 root attributes", withInsertion(own, manyAttributes(80000), true)},
+        {"foreign elements and attributes inside and beside the parameters",
+         withInsertion(
+             own,
+             "<PARAM id=\"unknown\" value=\"3\"/><PARAM value=\"2\"/><OTHER id=\"zone\" value=\"-50\"/>"
+             "<EDITOR width=\"900\"><note>&lt;text&gt;</note></EDITOR>",
+             false)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto hostile = blobFromText(c.text);
+        ASSERT_TRUE(kestralune::isStateBlobSafeToParse(hostile.getData(), (int)hostile.getSize()));
+
+        SablecrestAudioProcessor first;
+        first.setStateInformation(hostile.getData(), (int)hostile.getSize());
+        EXPECT_EQ(values(first), values(source));
+        juce::MemoryBlock firstSave;
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        first.getStateInformation(firstSave);
+        std::printf("getStateInformation after restoring %s (%d bytes): %.1f ms, %d bytes\n", c.what,
+                    (int)hostile.getSize(), juce::Time::getMillisecondCounterHiRes() - start,
+                    (int)firstSave.getSize());
+        EXPECT_EQ(xmlText(firstSave), own);
+
+        SablecrestAudioProcessor second;
+        second.setStateInformation(firstSave.getData(), (int)firstSave.getSize());
+        EXPECT_EQ(values(second), values(source));
+        EXPECT_EQ(xmlText(saveState(second)), xmlText(firstSave));
     }
 }
