@@ -95,9 +95,9 @@ SablecrestAudioProcessorEditor::~SablecrestAudioProcessorEditor()
     setLookAndFeel(nullptr);
 }
 
-void SablecrestAudioProcessorEditor::configureToggle(
-    juce::TextButton& button, const juce::String& text, const char* parameterID,
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>& attachment)
+void SablecrestAudioProcessorEditor::configureToggle(juce::TextButton& button, const juce::String& text,
+                                                     const char* parameterID,
+                                                     std::unique_ptr<HeldValueButtonAttachment>& attachment)
 {
     button.setButtonText(text);
     button.setClickingTogglesState(true);
@@ -107,8 +107,8 @@ void SablecrestAudioProcessorEditor::configureToggle(
     button.setColour(juce::TextButton::textColourOnId, deepBlue);
     button.setTooltip(text + " placeholder state");
     addAndMakeVisible(button);
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(processorRef.apvts,
-                                                                                        parameterID, button);
+    if (auto* parameter = processorRef.apvts.getParameter(parameterID))
+        attachment = std::make_unique<HeldValueButtonAttachment>(*parameter, button);
 }
 
 void SablecrestAudioProcessorEditor::configureSlider(SliderSlot& slot, const juce::String& name,
@@ -137,6 +137,6 @@ void SablecrestAudioProcessorEditor::configureSlider(SliderSlot& slot, const juc
     addAndMakeVisible(slot.valueLabel);
 
     slot.parameter = processorRef.apvts.getParameter(parameterID);
-    slot.attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(
-        processorRef.apvts, parameterID, slot.slider);
+    if (slot.parameter != nullptr)
+        slot.attachment = std::make_unique<HeldValueSliderAttachment>(*slot.parameter, slot.slider);
 }

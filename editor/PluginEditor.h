@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HeldValueAttachments.h"
 #include "SableLookAndFeel.h"
 #include "XYPad.h"
 
@@ -35,13 +36,13 @@ class SablecrestAudioProcessorEditor : public juce::AudioProcessorEditor, privat
         juce::Label nameLabel;
         juce::Label valueLabel;
         juce::RangedAudioParameter* parameter = nullptr; // whose text the value label shows
-        std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+        std::unique_ptr<HeldValueSliderAttachment> attachment;
     };
 
     void timerCallback() override;
 
     void configureToggle(juce::TextButton& button, const juce::String& text, const char* parameterID,
-                         std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>& attachment);
+                         std::unique_ptr<HeldValueButtonAttachment>& attachment);
     void configureSlider(SliderSlot& slot, const juce::String& name, const char* parameterID,
                          juce::Slider::SliderStyle style);
 
@@ -78,8 +79,8 @@ class SablecrestAudioProcessorEditor : public juce::AudioProcessorEditor, privat
     juce::TextButton distanceBypassToggle;
     SliderSlot zoneSlot, distanceSlot, attenuationSlot, proximitySlot, widthLossSlot, diffusionSlot,
         bigEventSlot, inputGainSlot, outputGainSlot;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> limiterAttachment,
-        pluginBypassAttachment, panBypassAttachment, zoneBypassAttachment, distanceBypassAttachment;
+    std::unique_ptr<HeldValueButtonAttachment> limiterAttachment, pluginBypassAttachment, panBypassAttachment,
+        zoneBypassAttachment, distanceBypassAttachment;
     std::unique_ptr<PresetBrowserWindow> presetBrowser;
     juce::Rectangle<int> headerArea, panPanelArea, zonePanelArea, outputPanelArea, distancePanelArea,
         gainStripArea;

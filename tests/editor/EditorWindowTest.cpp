@@ -1,7 +1,12 @@
 #include <EditorTestAccess.h>
+#include <MessageLoop.h>
 #include <Theme.h>
 
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <thread>
+#include <vector>
 
 using Access = EditorTestAccess;
 
@@ -179,4 +184,53 @@ TEST_F(EditorWindow, EditorsComeAndGoWhileTheParametersChange)
     }
     processor.apvts.getParameter("horizontal")->setValueNotifyingHost(0.9f);
     processor.apvts.getParameter("zone")->setValueNotifyingHost(0.1f);
+}
+
+// A host's write that is not finite leaves the parameter as it was, yet the framework still
+// announces the value written, on whichever thread wrote it. The controls go on showing what the
+// parameters hold, and the message thread goes on returning.
+TEST_F(EditorWindow, ControlsKeepShowingTheHeldValuesAfterWritesThatAreNotFinite)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<juce::RangedAudioParameter*> parameters;
+    for (const char* id : SablecrestAudioProcessor::parameterIds)
+        if (juce::String(id) != "horizontal" && juce::String(id) != "vertical")
+            parameters.push_back(processor.apvts.getParameter(id));
+    bool fromAnotherThread = false;
+    for (auto* p : parameters)
+    {
+        p->setValueNotifyingHost(p->isBoolean() ? 1.0f - p->getDefaultValue() : 0.3125f);
+        // The last write a NaN, from this thread or from another one.
+        for (const float value : {-inf, nan})
+        {
+            if (fromAnotherThread)
+                std::thread([p, value] { p->setValueNotifyingHost(value); }).join();
+            else
+                p->setValueNotifyingHost(value);
+            fromAnotherThread = !fromAnotherThread;
+        }
+        fromAnotherThread = !fromAnotherThread;
+    }
+    ASSERT_TRUE(testsupport::runMessagesUntilIdle()) << "the message thread never ran out of messages";
+
+    for (size_t i = 0; i < std::size(slotTable); ++i)
+    {
+        auto* p = processor.apvts.getParameter(slotTable[i].parameterID);
+        EXPECT_EQ(p->getValue(), 0.3125f) << slotTable[i].name;
+        EXPECT_DOUBLE_EQ(Access::slots(*editor)[i]->slider.getValue(), p->convertFrom0to1(0.3125f))
+            << slotTable[i].name;
+    }
+    const std::pair<juce::TextButton*, const char*> toggles[] = {
+        {&Access::limiter(*editor), "safetyLimiter"},
+        {&Access::pluginBypass(*editor), "pluginBypass"},
+        {&Access::panBypass(*editor), "panBypass"},
+        {&Access::zoneBypass(*editor), "zoneBypass"},
+        {&Access::distanceBypass(*editor), "distanceBypass"}};
+    for (const auto& [button, id] : toggles)
+    {
+        auto* p = processor.apvts.getParameter(id);
+        EXPECT_EQ(p->getValue(), 1.0f - p->getDefaultValue()) << id;
+        EXPECT_EQ(button->getToggleState(), p->getValue() >= 0.5f) << id;
+    }
 }

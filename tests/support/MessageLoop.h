@@ -23,6 +23,17 @@ template <typename Predicate> bool runMessagesUntil(Predicate done, int limitMs 
     return done();
 }
 
+// Dispatches messages until none is waiting; false when they keep coming for `limitMs`, as a chain
+// of messages that each post the next would. (One that never returns hangs the caller: the test's
+// own time limit is what fails it then.)
+inline bool runMessagesUntilIdle(int limitMs = 3000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)limitMs;
+    while (juce::Time::getMillisecondCounter() < end)
+        if (!juce::dispatchNextMessageOnSystemQueue(true)) return true;
+    return false;
+}
+
 // Dispatches every message that is already waiting (and what they post at once).
 inline void runPendingMessages()
 {
