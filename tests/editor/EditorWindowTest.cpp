@@ -1,5 +1,6 @@
 #include <EditorTestAccess.h>
 #include <MessageLoop.h>
+#include <PixelTestSupport.h>
 #include <Theme.h>
 
 #include <gtest/gtest.h>
@@ -232,5 +233,15 @@ TEST_F(EditorWindow, ControlsKeepShowingTheHeldValuesAfterWritesThatAreNotFinite
         auto* p = processor.apvts.getParameter(id);
         EXPECT_EQ(p->getValue(), 1.0f - p->getDefaultValue()) << id;
         EXPECT_EQ(button->getToggleState(), p->getValue() >= 0.5f) << id;
+    }
+
+    // Painted as they are now and at both ends of every range: the slider drawing only ever gets
+    // positions on its track (the sanitizer runs check its arithmetic).
+    testsupport::paintOver(*editor);
+    for (const float end : {0.0f, 1.0f})
+    {
+        for (auto* p : parameters)
+            p->setValueNotifyingHost(end);
+        testsupport::paintOver(*editor);
     }
 }

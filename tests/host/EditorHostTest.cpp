@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <thread>
 
@@ -232,6 +233,81 @@ TEST_P(HostedEditor, OpensAndClosesWhileAudioRunsAndParametersChangeElsewhere)
     plugin->releaseResources();
     EXPECT_GT(blocks.load(), 50);
     EXPECT_TRUE(finite.load());
+}
+
+namespace
+{
+// A parameter's value in units as the plug-in's own state holds it, through the host's state.
+double savedValue(juce::AudioPluginInstance& plugin, const char* id)
+{
+    juce::MemoryBlock hostState;
+    plugin.getStateInformation(hostState);
+    const auto embedded = hosttest::findEmbeddedBlob(hostState);
+    const auto xml =
+        juce::AudioProcessor::getXmlFromBinary(embedded.blob.getData(), (int)embedded.blob.getSize());
+    const auto* child = xml != nullptr ? xml->getChildByAttribute("id", id) : nullptr;
+    return child != nullptr ? child->getDoubleAttribute("value", -1000.0) : -1000.0;
+}
+} // namespace
+
+// "nan" for four sliders' parameters in a state restored before the editor opens and while it shows,
+// and a host writing NaN to one while it shows: the parameters keep finite values and the message
+// loops keep returning (a slider handed a NaN used to keep the plug-in's message thread busy for
+// good, and the host's with it; this test's time limit then fails it).
+TEST_P(HostedEditor, ValuesThatAreNotFiniteFromAStateOrTheHostLeaveTheEditorWorking)
+{
+    plugin->prepareToPlay(48000, 512);
+    juce::AudioBuffer<float> buffer(2, 512);
+    juce::MidiBuffer midi;
+    auto processBlock = [&]
+    {
+        buffer.clear();
+        plugin->processBlock(buffer, midi); // hosts deliver parameter changes with audio
+    };
+    for (const char* id : {"distance", "zone", "attenuation"})
+        ASSERT_TRUE(
+            kestralune::host::setParameterFromText(*kestralune::host::findParameter(*plugin, id), "50"));
+    processBlock();
+    juce::MemoryBlock state;
+    plugin->getStateInformation(state);
+    // Distance, zone, attenuation and width loss (at its default) hold 50.
+    const auto withNan = hosttest::withEmbeddedBlobEdited(state, "\"50.0\"", "\" nan\"", 4);
+    ASSERT_GT(withNan.getSize(), 0u) << "no state blob with four values of 50 in the host's state";
+    const std::pair<const char*, double> defaults[] = {
+        {"distance", 10.01f}, {"zone", 20.0}, {"attenuation", 100.0}, {"widthLoss", 50.0}};
+    auto expectDefaults = [&](const char* when)
+    {
+        for (const auto& [id, value] : defaults)
+            EXPECT_NEAR(savedValue(*plugin, id), value, 1e-4) << id << ", " << when;
+    };
+
+    plugin->setStateInformation(withNan.getData(), (int)withNan.getSize());
+    processBlock();
+    expectDefaults("restored before the editor opens");
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor(plugin->createEditorIfNeeded());
+        ASSERT_NE(editor, nullptr);
+        HostWindow window(*editor);
+        pump(300);
+
+        plugin->setStateInformation(withNan.getData(), (int)withNan.getSize());
+        processBlock();
+        pump(300);
+        expectDefaults("restored while the editor shows");
+
+        auto* distance = kestralune::host::findParameter(*plugin, "distance");
+        ASSERT_TRUE(kestralune::host::setParameterFromText(*distance, "30"));
+        processBlock();
+        pump(100);
+        ASSERT_NEAR(savedValue(*plugin, "distance"), 30.0, 1e-4);
+        distance->setValue(std::numeric_limits<float>::quiet_NaN());
+        processBlock();
+        pump(300);
+        EXPECT_NEAR(savedValue(*plugin, "distance"), 30.0, 1e-4) << "a host's NaN leaves the value as it was";
+        EXPECT_EQ(editor->getWidth(), 684);
+    }
+    pump(30);
+    plugin->releaseResources();
 }
 
 INSTANTIATE_TEST_SUITE_P(Bundles, HostedEditor,

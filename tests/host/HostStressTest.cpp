@@ -1,9 +1,10 @@
 // The built VST3 and LV2 bundles under the load of a busy host: instances playing on audio threads
 // of their own (with hostile samples among the audio) while the message thread opens and closes
 // their editors and, for the LV2, prepares them again (which re-creates an LV2 plug-in), a second
-// thread automates every parameter and a third saves and restores their state. Nothing may crash,
-// hang or leave the output non-finite. KESTRALUNE_STRESS_SECONDS sets the length (default 6 s per
-// format); the sanitizer run of scripts/test.sh runs it too.
+// thread automates every parameter (now and then with a value that is not finite) and a third
+// saves and restores their state. Nothing may crash, hang or leave the output non-finite.
+// KESTRALUNE_STRESS_SECONDS sets the length (default 6 s per format); the sanitizer run of
+// scripts/test.sh runs it too.
 #include "EmbeddedEditorRelease.h"
 #include "HostTestSupport.h"
 
@@ -117,17 +118,21 @@ TEST_P(HostUnderStress, AudioEditorAutomationAndStateOnSeparateThreads)
                     std::this_thread::sleep_for(std::chrono::microseconds(500));
                 }
             });
-    // Automation: any parameter of any instance to any value, the host's bypass included.
+    // Automation: any parameter of any instance to any value, the host's bypass included, and one
+    // write in fifty NaN or infinite.
     threads.emplace_back(
         [&]
         {
             std::minstd_rand random(99);
             std::uniform_real_distribution<float> value(0.0f, 1.0f);
+            const float notFinite[] = {std::numeric_limits<float>::quiet_NaN(),
+                                       std::numeric_limits<float>::infinity(),
+                                       -std::numeric_limits<float>::infinity()};
             while (!stop)
             {
                 auto& instance = *instances[random() % instances.size()];
-                instance.parameters[random() % instance.parameters.size()]->setValueNotifyingHost(
-                    value(random));
+                const float v = random() % 50 == 0 ? notFinite[random() % 3] : value(random);
+                instance.parameters[random() % instance.parameters.size()]->setValueNotifyingHost(v);
                 std::this_thread::sleep_for(std::chrono::microseconds(300));
             }
         });

@@ -98,53 +98,10 @@ std::vector<juce::AudioProcessorParameter*> ownParameters(juce::AudioPluginInsta
 }
 
 // Swaps the root element name of the state blob embedded in a host's state for another of the same
-// length, as if the blob came from another plug-in. Hosts wrap the blob in JUCE's base-64 text.
+// length, as if the blob came from another plug-in.
 juce::MemoryBlock withForeignPluginBlob(const juce::MemoryBlock& hostState)
 {
-    juce::MemoryBlock bytes(hostState);
-    const std::string text(static_cast<const char*>(hostState.getData()), hostState.getSize());
-    auto isCode = [](char c) { return std::isalnum((unsigned char)c) || c == '.' || c == '+'; };
-    // The encoded blob is the longest run of JUCE's base-64 characters.
-    size_t best = 0, bestLength = 0;
-    for (size_t i = 0; i < text.size();)
-    {
-        size_t j = i;
-        while (j < text.size() && isCode(text[j]))
-            ++j;
-        if (j - i > bestLength)
-        {
-            best = i;
-            bestLength = j - i;
-        }
-        i = j + 1;
-    }
-    if (bestLength == 0) return {};
-    const juce::String encoded(text.substr(best, bestLength));
-    juce::MemoryBlock blob;
-    if (!blob.fromBase64Encoding(encoded)) return {};
-    const char* realName = "SABLECREST_STATE";
-    const char* foreignName = "OTHERPLUG_STATE1"; // same length as the real name
-    auto* data = static_cast<char*>(blob.getData());
-    int swapped = 0;
-    for (size_t i = 0; i + 16 <= blob.getSize(); ++i)
-        if (std::memcmp(data + i, realName, 16) == 0)
-        {
-            std::memcpy(data + i, foreignName, 16);
-            ++swapped;
-        }
-    if (swapped != 2) return {};
-    const auto reencoded = blob.toBase64Encoding();
-    if (reencoded.length() != encoded.length()) return {};
-    // Replace in place in the raw bytes (the host's own framing keeps its lengths).
-    auto* raw = static_cast<char*>(bytes.getData());
-    const auto needle = encoded.toStdString();
-    for (size_t i = 0; i + needle.size() <= bytes.getSize(); ++i)
-        if (std::memcmp(raw + i, needle.data(), needle.size()) == 0)
-        {
-            std::memcpy(raw + i, reencoded.toRawUTF8(), needle.size());
-            return bytes;
-        }
-    return {};
+    return hosttest::withEmbeddedBlobEdited(hostState, "SABLECREST_STATE", "OTHERPLUG_STATE1", 2);
 }
 } // namespace
 
