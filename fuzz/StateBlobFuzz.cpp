@@ -1,11 +1,11 @@
 // Feeds arbitrary host state blobs to the processor's guard and, where it lets a blob through, to
 // the parse it protects: the framework's binary XML unwrapping and XML parser, and a walk over
-// the result like the one that turns it into the parameter tree.
+// the result like the one that turns it into the parameter tree, values read as a restore reads them.
 #include <StateBlobGuards.h>
+#include <StateValueText.h>
 
 #include <juce_core/juce_core.h>
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -19,7 +19,7 @@ int walk(const juce::XmlElement& element)
     for (int i = 0; i < element.getNumAttributes(); ++i)
         count += element.getAttributeName(i).length() + element.getAttributeValue(i).length();
     count += element.getStringAttribute("id").length() +
-             (std::isfinite(element.getDoubleAttribute("value")) ? 1 : 0);
+             (kestralune::readStateValue(element.getStringAttribute("value")).has_value() ? 1 : 0);
     for (const auto* child : element.getChildIterator())
         count += walk(*child);
     return count;
