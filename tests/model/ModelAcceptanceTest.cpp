@@ -3,6 +3,7 @@
 // much. Signals: pink noise (20 Hz to 20 kHz, -20 dBFS RMS, the same in both channels), a unit
 // impulse, and a low drum-like burst.
 // KESTRALUNE_MODEL_FILE=path measures another model file with the same yardstick.
+#include "AudioMeasures.h"
 #include "EngineTestAccess.h"
 #include "Spectrum.h"
 
@@ -10,11 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -26,7 +25,7 @@ namespace
 {
 
 constexpr double rate = 48000;
-constexpr double pi = 3.14159265358979323846;
+using audiomeasures::pi;
 constexpr float ceiling = 0.98855317f;
 constexpr double programmeDb = -20; // a normal programme level, RMS
 
@@ -37,39 +36,13 @@ std::size_t samples(double seconds)
 
 // ---- spectra
 
-using modelgen::Complex;
-using modelgen::fft;
+using audiomeasures::channelDb;
+using audiomeasures::db;
 using modelgen::pinkPower;
 
-double db(double power)
+std::vector<float> pinkNoise(std::size_t n, double levelDb)
 {
-    return 10 * std::log10(std::max(power, 1e-30));
-}
-
-// Pink noise band-limited to 20 Hz .. 20 kHz: random phases under a 1/sqrt(f) magnitude, one
-// periodic frame of 2^18 samples, scaled to the given RMS level.
-std::vector<float> pinkNoise(std::size_t n, double levelDb, uint64_t seed = 1)
-{
-    const std::size_t size = std::size_t(1) << 18;
-    std::vector<Complex> spectrum(size);
-    std::mt19937_64 gen(seed);
-    std::uniform_real_distribution<double> phase(0, 2 * pi);
-    for (std::size_t k = 1; k < size / 2; ++k)
-    {
-        const double f = double(k) * rate / double(size);
-        const double mag = f >= 20 && f <= 20000 ? 1 / std::sqrt(f) : 0;
-        spectrum[k] = std::polar(mag, phase(gen));
-        spectrum[size - k] = std::conj(spectrum[k]);
-    }
-    fft(spectrum, true);
-    double power = 0;
-    for (const Complex& c : spectrum)
-        power += c.real() * c.real();
-    const double gain = std::pow(10, levelDb / 20) / std::sqrt(power / double(size));
-    std::vector<float> out(n);
-    for (std::size_t i = 0; i < n; ++i)
-        out[i] = float(spectrum[i % size].real() * gain);
-    return out;
+    return audiomeasures::pinkNoise(n, levelDb, rate);
 }
 
 // Mean power over both channels in dBFS RMS.
@@ -81,14 +54,6 @@ double levelDb(const Stereo& s, std::size_t from, std::size_t to)
     return db(sum / double(2 * (to - from)));
 }
 
-double channelDb(const std::vector<float>& x, std::size_t from, std::size_t to)
-{
-    double sum = 0;
-    for (std::size_t i = from; i < to; ++i)
-        sum += double(x[i]) * x[i];
-    return db(sum / double(to - from));
-}
-
 double peakDb(const Stereo& s)
 {
     float m = 0;
@@ -97,31 +62,14 @@ double peakDb(const Stereo& s)
     return 20 * std::log10(std::max(double(m), 1e-30));
 }
 
-// Welch power spectrum (Hann windows of 8192 samples, half overlapping) of x[from, to).
 std::vector<double> powerSpectrum(const std::vector<float>& x, std::size_t from, std::size_t to)
 {
-    const std::size_t size = 8192;
-    std::vector<double> sum(size / 2 + 1, 0.0);
-    std::vector<Complex> frame(size);
-    for (std::size_t start = from; start + size <= to; start += size / 2)
-    {
-        for (std::size_t i = 0; i < size; ++i)
-            frame[i] = x[start + i] * (0.5 - 0.5 * std::cos(2 * pi * double(i) / double(size)));
-        fft(frame, false);
-        for (std::size_t k = 0; k <= size / 2; ++k)
-            sum[k] += std::norm(frame[k]);
-    }
-    return sum;
+    return audiomeasures::welchSpectrum(x, from, to);
 }
 
-// Power of one band of a spectrum whose bins are rate / (2 (bins - 1)) apart, in dB.
 double bandDb(const std::vector<double>& spectrum, double lo, double hi)
 {
-    const double binHz = rate / double(2 * (spectrum.size() - 1));
-    double sum = 0;
-    for (std::size_t k = 0; k < spectrum.size(); ++k)
-        if (double(k) * binHz >= lo && double(k) * binHz < hi) sum += spectrum[k];
-    return db(sum);
+    return audiomeasures::bandDb(spectrum, rate, lo, hi);
 }
 
 // |H|^2 of an impulse response, on a grid fine enough for third-octave bands.
@@ -433,13 +381,13 @@ TEST_F(ModelAcceptance, VerticalGivesAHeightCue)
     EXPECT_GE(largest, 4);
 }
 
-TEST_F(ModelAcceptance, ZonesSoundDifferentAtTheSameLoudness)
+TEST_F(ModelAcceptance, ZoneRunsFromBehindToInFrontAtTheSameLoudness)
 {
     const Stereo in = mono(pinkNoise(noiseLength, programmeDb));
     std::printf("pink noise %.1f dBFS RMS, default settings but the zone\n",
                 levelDb(in, steadyFrom, noiseLength));
     const int zones[] = {-100, 0, 100};
-    const char* names[] = {"enclosed", "neutral", "open air"};
+    const char* names[] = {"behind", "beside", "in front"};
     double levels[3];
     for (int z = 0; z < 3; ++z)
     {
@@ -475,21 +423,36 @@ TEST_F(ModelAcceptance, ZonesSoundDifferentAtTheSameLoudness)
             e += double(x[i]) * x[i];
         return e;
     };
+    // Mean third-octave difference against beside over the bands centred in [lo, hi].
+    auto against = [&](int z, double lo, double hi)
+    {
+        double sum = 0;
+        int count = 0;
+        for (std::size_t b = 0; b < std::size(thirdOctaves); ++b)
+            if (thirdOctaves[b] >= lo && thirdOctaves[b] <= hi) sum += bands[z][b] - bands[1][b], ++count;
+        return sum / count;
+    };
+    const double shadow = against(0, 5000, 12500);
     const double rooms =
         db(energy(h[0], samples(0.002), samples(0.015))) - db(energy(h[0], 0, samples(0.001)));
     const double neutralRest = energy(h[1], 1, h[1].size());
-    double openHigh = 0;
-    int highBands = 0;
-    for (std::size_t b = 0; b < std::size(thirdOctaves); ++b)
-        if (thirdOctaves[b] >= 8000) openHigh += bands[2][b] - bands[1][b], ++highBands;
-    openHigh /= highBands;
-    std::printf("  enclosed: reflections from 2 to 15 ms at %.1f dB against the first ms\n"
-                "  neutral: energy after the first sample %.2g\n"
-                "  open air: bands from 8 kHz on %+.1f dB against neutral on average\n",
-                rooms, neutralRest, openHigh);
-    EXPECT_GT(rooms, -12);
+    const double frontTreble = against(2, 5000, 16000), presence = against(2, 2000, 5000);
+    const double ground =
+        db(energy(h[2], samples(0.002), samples(0.004))) - db(energy(h[2], 0, samples(0.002)));
+    std::printf(
+        "  behind: bands from 5 to 12.5 kHz %+.1f dB against beside on average; reflections from 2 to "
+        "15 ms at %.1f dB against the first ms\n"
+        "  beside: energy after the first sample %.2g\n"
+        "  in front: bands from 5 to 16 kHz %+.1f dB and from 2 to 5 kHz %+.1f dB against beside on "
+        "average; 2 to 4 ms at %.1f dB against the first 2 ms\n",
+        shadow, rooms, neutralRest, frontTreble, presence, ground);
+    EXPECT_LT(shadow, -4) << "behind: the head's treble shadow";
+    EXPECT_GT(rooms, -12) << "behind: close reflections";
     EXPECT_LT(neutralRest, 1e-8);
-    EXPECT_LT(openHigh, -1.5);
+    EXPECT_GT(frontTreble, -1) << "in front: no treble loss";
+    EXPECT_GT(presence, 1) << "in front: a slight presence";
+    EXPECT_LT(presence, 5) << "in front: a slight presence";
+    EXPECT_GT(ground, -15) << "in front: the ground reflection";
     const int pairs[3][2] = {{0, 1}, {1, 2}, {0, 2}};
     for (const auto& pr : pairs)
     {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace kestralune::modelgen
@@ -453,18 +454,22 @@ LowRank panRows(const std::vector<double>& panH, const std::vector<double>& panV
 
 // ---- Zone
 
-// Zone rows: a small enclosed room (reflections within 2 to 13 ms), neutral at the centre (a unit
-// impulse), open air (a ground reflection and a high-frequency air shelf). Each reflection is a
-// short low-pass minus its own 1.3 ms average, so it carries no bass and every row keeps a DC gain of
-// about 1; each row is then set to the pink-noise power of the neutral point, so the zone changes
-// the character, not the loudness. The rows end where their last reflection does (within 15 ms, and
-// within 4 ms for the open air heard at the default zone), so the convolver skips the rest.
+// Zone rows: the front/rear axis. Behind the listener (the first row) the head shadows the treble,
+// a minimum-phase shelf of about -8 dB from 3-4 kHz up, and close walls answer with reflections from
+// 2 to 13 ms; beside (the centre row) a unit impulse; in front (the last row) no treble loss, a slight
+// presence around 2-5 kHz and a ground reflection at 2.4 ms. The rows between fade each feature in
+// with the distance from the centre. Each wall reflection is a short low-pass minus its own 1.3 ms
+// average, so it carries no bass, and the ground reflection leaves out the low mids; each row is then
+// set to the pink-noise power of the centre row, so the zone changes the character, not the loudness. The
+// rows end where their last reflection does (within 15 ms behind, within 4 ms in front, where the default
+// zone lies), so the convolver skips the rest.
 std::vector<float> zoneRows(int points, double fs, int len)
 {
     std::vector<float> zone;
     const int centre = points / 2;
     const size_t specSize = fftSize(std::max<size_t>(size_t(len), 8192));
     const int span = std::max(1, int(std::lround(0.00133 * fs)));
+    const int shapeLen = std::min(len, std::max(16, int(std::lround(0.0025 * fs))));
     auto reflection = [&](double at, double top)
     {
         Row band = onePole(onePoleCoef(top, fs), std::max(1, span / 2));
@@ -474,12 +479,20 @@ std::vector<float> zoneRows(int points, double fs, int len)
             v -= 1.0 / span;
         return convolve(impulse(len, at * fs), band, len);
     };
+    // The direct sound's colour, as a short minimum-phase response.
+    auto coloured = [&](const std::function<double(double)>& magnitudeDb)
+    {
+        Row h = designResponse(magnitudeDb, fs, shapeLen);
+        h.resize(size_t(len), 0.0);
+        return h;
+    };
     for (int i = 0; i < points; ++i)
     {
         Row row = impulse(len);
         if (i < centre)
         {
             const double q = double(centre - i) / centre;
+            row = coloured([&](double f) { return -8.0 * q * smoothStep(f, 2000, 5000); });
             const double ms[] = {2.0, 3.4, 4.9, 7.1, 9.6, 12.9};
             for (int k = 0; k < 6; ++k)
                 addScaled(row, reflection(ms[k] * 0.001, 4000.0), 0.6 * q * std::pow(0.8, k));
@@ -487,10 +500,18 @@ std::vector<float> zoneRows(int points, double fs, int len)
         else if (i > centre)
         {
             const double q = double(i - centre) / (points - 1 - centre);
-            addScaled(row, reflection(0.0022, 12000.0), 0.5 * q);
-            Row hp = impulse(len);
-            addScaled(hp, onePole(onePoleCoef(4000.0, fs), std::min(len, span)), -1.0);
-            addScaled(row, hp, -0.7 * q);
+            row = coloured(
+                [&](double f)
+                {
+                    const double x = std::log2(std::max(f, 1.0) / 3200.0) / 0.6;
+                    return 5.0 * q * std::exp(-0.5 * x * x);
+                });
+            // Kept off the low mids, where its comb would boom and hollow the sound.
+            const Row ground = designResponse(
+                [](double f)
+                { return -40.0 * (1 - smoothStep(f, 300, 1500)) - 3.0 * smoothStep(f, 6000, 16000); },
+                fs, std::min(len, int(std::lround(0.004 * fs))), 0.0024 * fs);
+            addScaled(row, ground, 0.4 * q);
         }
         if (i != centre)
         {
