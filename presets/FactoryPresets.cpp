@@ -9,16 +9,23 @@ namespace kestralune::factory_presets
 //   side), towards 0 behind (its enclosed, duller side). Mirror images share every value but zone.
 // - distance is 0.5 m x 1000^d on steps of 1/999 (0.1 about 1 m, 0.4 about 8 m, 0.7 about 63 m).
 //   Proximity acts only within about 1.26 m (d below 0.133), the big event only beyond about
-//   12.6 m (d above 0.467): close presets use proximity, far ones the big event, never the reverse.
+//   12.6 m (d above 0.467) and audibly from about 63 m on: close presets use proximity, far ones
+//   the big event, never the reverse.
 // - attenuation 1 lets a source fall off naturally; lower keeps its level as it recedes (layers
 //   in a mix). widthLoss narrows a source with distance (dialogue, UI); diffusion is the late hall.
+//   The level that a lower attenuation keeps is made up for the default diffusion (0.35); more
+//   diffusion adds the hall on top, and the make-up grows with distance. So a name that puts the
+//   sound far or in the background keeps attenuation near 1 (0.85 to 1): a few dB above its
+//   natural fall-off where its category layers, at least 3 dB under the input, and on average at
+//   least 3 dB under its category's close, focus and front presets.
 // - No preset turns a bypass on. Categories: Root and the drama and screen categories place
 //   sources realistically at full attenuation; Sound Design drives the axes to their ends;
 //   Ambiences are wide, diffuse and far; Baked Game Assets stay dry so that a game's own reverb
 //   can follow; the music and soundtrack categories lower attenuation so layers keep their level;
 //   Orchestra & Ensembles seats one hall as the audience sees it (violins left, basses right,
 //   strings in front, then woodwinds, horns and brass, percussion and choir at the back on
-//   rising risers); Spatial Utilities move one axis at a time from a common base.
+//   rising risers, attenuation rising from 0.8 to 0.9 towards the back so that each row sounds a
+//   step quieter than the one before); Spatial Utilities move one axis at a time from a common base.
 // clang-format off
 const FactoryPreset presets[factoryPresetCount] = {
     {"Root", "Below Listener", {0.5f, 0.25f, 0.0f, 0.5f, 0.0f, 0.05005005f, 1.0f, 0.2f, 0.5f, 0.25f, 0.0f, 0.0f}},
@@ -36,7 +43,7 @@ const FactoryPreset presets[factoryPresetCount] = {
     {"Root", "Wide Placement", {0.5f, 0.575f, 0.0f, 0.6f, 0.0f, 0.15015015f, 1.0f, 0.0f, 0.0f, 0.4f, 0.0f, 0.0f}},
 
     {"Film & TV", "Background Dialogue", {0.45f, 0.55f, 0.0f, 0.55f, 0.0f, 0.3803804f, 1.0f, 0.0f, 0.7f, 0.5f, 0.0f, 0.0f}},
-    {"Film & TV", "Cinematic Establishing Shot", {0.5f, 0.6f, 0.0f, 0.8f, 0.0f, 0.7007007f, 0.6f, 0.0f, 0.2f, 0.7f, 0.5f, 0.0f}},
+    {"Film & TV", "Cinematic Establishing Shot", {0.5f, 0.6f, 0.0f, 0.8f, 0.0f, 0.7007007f, 1.0f, 0.0f, 0.2f, 0.7f, 0.5f, 0.0f}},
     {"Film & TV", "Distant Crowd", {0.5f, 0.5f, 0.0f, 0.6f, 0.0f, 0.6506507f, 1.0f, 0.0f, 0.3f, 0.7f, 0.2f, 0.0f}},
     {"Film & TV", "Distant Diegetic Music", {0.6f, 0.55f, 0.0f, 0.55f, 0.0f, 0.5505506f, 1.0f, 0.0f, 0.6f, 0.65f, 0.15f, 0.0f}},
     {"Film & TV", "Exterior Perspective", {0.5f, 0.55f, 0.0f, 0.95f, 0.0f, 0.4004004f, 1.0f, 0.0f, 0.5f, 0.2f, 0.0f, 0.0f}},
@@ -66,7 +73,7 @@ const FactoryPreset presets[factoryPresetCount] = {
     {"Sound Design", "Drone Maker", {0.5f, 0.5f, 0.0f, 0.3f, 0.0f, 0.8508509f, 0.2f, 0.0f, 0.6f, 1.0f, 0.8f, 0.0f}},
     {"Sound Design", "Floating Presence", {0.5f, 0.85f, 0.0f, 0.55f, 0.0f, 0.25025025f, 0.6f, 0.0f, 0.3f, 0.6f, 0.0f, 0.0f}},
     {"Sound Design", "Ghost Behind", {0.5f, 0.6f, 0.0f, 0.0f, 0.0f, 0.06006006f, 1.0f, 0.3f, 0.8f, 0.7f, 0.0f, 0.0f}},
-    {"Sound Design", "Giant Creature", {0.5f, 0.8f, 0.0f, 0.7f, 0.0f, 0.5505506f, 0.5f, 0.0f, 0.2f, 0.5f, 1.0f, 0.0f}},
+    {"Sound Design", "Giant Creature", {0.5f, 0.8f, 0.0f, 0.7f, 0.0f, 0.8008008f, 0.8f, 0.0f, 0.2f, 0.5f, 1.0f, 0.0f}},
     {"Sound Design", "Horror Apparition", {0.7f, 0.65f, 0.0f, 0.15f, 0.0f, 0.3003003f, 0.6f, 0.0f, 0.6f, 0.85f, 0.0f, 0.0f}},
     {"Sound Design", "Hyper Distance", {0.5f, 0.55f, 0.0f, 0.6f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.9f, 0.5f, 0.0f}},
     {"Sound Design", "Hyper Height", {0.5f, 1.0f, 0.0f, 0.55f, 0.0f, 0.2002002f, 1.0f, 0.2f, 0.4f, 0.1f, 0.0f, 0.0f}},
@@ -76,8 +83,8 @@ const FactoryPreset presets[factoryPresetCount] = {
     {"Sound Design", "Spectral Voice", {0.45f, 0.7f, 0.0f, 0.35f, 0.0f, 0.35035035f, 0.5f, 0.0f, 0.7f, 0.9f, 0.0f, 0.0f}},
     {"Sound Design", "Tiny Creature", {0.6f, 0.2f, 0.0f, 0.6f, 0.0f, 0.04004004f, 1.0f, 0.0f, 0.3f, 0.1f, 0.0f, 0.0f}},
 
-    {"Ambiences", "Distant City", {0.5f, 0.55f, 0.0f, 0.6f, 0.0f, 0.7807808f, 0.7f, 0.0f, 0.0f, 0.75f, 0.3f, 0.0f}},
-    {"Ambiences", "Distant Thunder", {0.5f, 0.75f, 0.0f, 0.55f, 0.0f, 0.950951f, 0.8f, 0.0f, 0.0f, 0.85f, 1.0f, 0.0f}},
+    {"Ambiences", "Distant City", {0.5f, 0.55f, 0.0f, 0.6f, 0.0f, 0.7807808f, 0.9f, 0.0f, 0.0f, 0.75f, 0.3f, 0.0f}},
+    {"Ambiences", "Distant Thunder", {0.5f, 0.75f, 0.0f, 0.55f, 0.0f, 0.950951f, 0.95f, 0.0f, 0.0f, 0.85f, 1.0f, 0.0f}},
     {"Ambiences", "Forest Canopy", {0.5f, 0.9f, 0.0f, 0.9f, 0.0f, 0.3003003f, 1.0f, 0.0f, 0.0f, 0.45f, 0.0f, 0.0f}},
     {"Ambiences", "Industrial Complex", {0.5f, 0.55f, 0.0f, 0.2f, 0.0f, 0.5205205f, 0.8f, 0.0f, 0.2f, 0.9f, 0.5f, 0.0f}},
     {"Ambiences", "Interior Hall", {0.5f, 0.6f, 0.0f, 0.3f, 0.0f, 0.4004004f, 0.8f, 0.0f, 0.1f, 0.8f, 0.0f, 0.0f}},
@@ -103,11 +110,11 @@ const FactoryPreset presets[factoryPresetCount] = {
     {"Baked Game Assets", "UI Front & Center", {0.5f, 0.5f, 0.0f, 0.85f, 0.0f, 0.02002002f, 1.0f, 0.15f, 0.9f, 0.0f, 0.0f, 0.0f}},
     {"Baked Game Assets", "Zombie Horde Rising", {0.5f, 0.1f, 0.0f, 0.45f, 0.0f, 0.5405405f, 0.7f, 0.0f, 0.0f, 0.6f, 0.7f, 0.0f}},
 
-    {"Contemporary Music", "Ambient Depth", {0.5f, 0.6f, 0.0f, 0.5f, 0.0f, 0.5205205f, 0.4f, 0.0f, 0.2f, 0.85f, 0.2f, 0.0f}},
-    {"Contemporary Music", "Background Vocal Layer", {0.5f, 0.6f, 0.0f, 0.45f, 0.0f, 0.3003003f, 0.5f, 0.0f, 0.3f, 0.5f, 0.0f, 0.0f}},
+    {"Contemporary Music", "Ambient Depth", {0.5f, 0.6f, 0.0f, 0.5f, 0.0f, 0.5205205f, 0.9f, 0.0f, 0.2f, 0.85f, 0.2f, 0.0f}},
+    {"Contemporary Music", "Background Vocal Layer", {0.5f, 0.6f, 0.0f, 0.45f, 0.0f, 0.3003003f, 0.85f, 0.0f, 0.3f, 0.5f, 0.0f, 0.0f}},
     {"Contemporary Music", "Backing Rap Flow", {0.62f, 0.55f, 0.0f, 0.55f, 0.0f, 0.16016015f, 0.6f, 0.0f, 0.5f, 0.25f, 0.0f, 0.0f}},
     {"Contemporary Music", "Chorus Anticipation", {0.5f, 0.65f, 0.0f, 0.55f, 0.0f, 0.25025025f, 0.5f, 0.0f, 0.1f, 0.6f, 0.0f, 0.0f}},
-    {"Contemporary Music", "Distant Pad Layer", {0.5f, 0.6f, 0.0f, 0.5f, 0.0f, 0.6006006f, 0.3f, 0.0f, 0.0f, 0.8f, 0.1f, 0.0f}},
+    {"Contemporary Music", "Distant Pad Layer", {0.5f, 0.6f, 0.0f, 0.5f, 0.0f, 0.6006006f, 0.95f, 0.0f, 0.0f, 0.8f, 0.1f, 0.0f}},
     {"Contemporary Music", "Elevated Backing Vocal", {0.5f, 0.85f, 0.0f, 0.55f, 0.0f, 0.22022022f, 0.5f, 0.0f, 0.3f, 0.45f, 0.0f, 0.0f}},
     {"Contemporary Music", "Ensemble Positioning", {0.4f, 0.575f, 0.0f, 0.55f, 0.0f, 0.24024025f, 0.6f, 0.0f, 0.3f, 0.4f, 0.0f, 0.0f}},
     {"Contemporary Music", "Ethnic Instrument Focus", {0.58f, 0.55f, 0.0f, 0.7f, 0.0f, 0.13013013f, 0.8f, 0.3f, 0.5f, 0.3f, 0.0f, 0.0f}},
@@ -119,12 +126,12 @@ const FactoryPreset presets[factoryPresetCount] = {
     {"Contemporary Music", "Rear Texture Layer", {0.5f, 0.6f, 0.0f, 0.1f, 0.0f, 0.3803804f, 0.5f, 0.0f, 0.1f, 0.7f, 0.0f, 0.0f}},
     {"Contemporary Music", "Trap Vocal Stacks", {0.5f, 0.6f, 0.0f, 0.6f, 0.0f, 0.12012012f, 0.8f, 0.3f, 0.0f, 0.25f, 0.0f, 0.0f}},
 
-    {"Cinematic Soundtrack", "Atmospheric Backdrop", {0.5f, 0.65f, 0.0f, 0.4f, 0.0f, 0.7007007f, 0.4f, 0.0f, 0.0f, 0.85f, 0.3f, 0.0f}},
-    {"Cinematic Soundtrack", "Background Atmos", {0.5f, 0.6f, 0.0f, 0.3f, 0.0f, 0.6006006f, 0.5f, 0.0f, 0.1f, 0.75f, 0.2f, 0.0f}},
-    {"Cinematic Soundtrack", "Cinematic Depth Stack", {0.5f, 0.575f, 0.0f, 0.55f, 0.0f, 0.45045045f, 0.6f, 0.0f, 0.3f, 0.6f, 0.0f, 0.0f}},
-    {"Cinematic Soundtrack", "Distant Pulse", {0.5f, 0.55f, 0.0f, 0.5f, 0.0f, 0.7507508f, 0.5f, 0.0f, 0.5f, 0.6f, 0.6f, 0.0f}},
+    {"Cinematic Soundtrack", "Atmospheric Backdrop", {0.5f, 0.65f, 0.0f, 0.4f, 0.0f, 0.7007007f, 0.95f, 0.0f, 0.0f, 0.85f, 0.3f, 0.0f}},
+    {"Cinematic Soundtrack", "Background Atmos", {0.5f, 0.6f, 0.0f, 0.3f, 0.0f, 0.6006006f, 0.9f, 0.0f, 0.1f, 0.75f, 0.2f, 0.0f}},
+    {"Cinematic Soundtrack", "Cinematic Depth Stack", {0.5f, 0.575f, 0.0f, 0.55f, 0.0f, 0.45045045f, 0.85f, 0.0f, 0.3f, 0.6f, 0.0f, 0.0f}},
+    {"Cinematic Soundtrack", "Distant Pulse", {0.5f, 0.55f, 0.0f, 0.5f, 0.0f, 0.7507508f, 0.85f, 0.0f, 0.5f, 0.6f, 0.6f, 0.0f}},
     {"Cinematic Soundtrack", "Elevated Texture", {0.5f, 0.9f, 0.0f, 0.5f, 0.0f, 0.4204204f, 0.5f, 0.0f, 0.2f, 0.7f, 0.0f, 0.0f}},
-    {"Cinematic Soundtrack", "Epic Choir Distance", {0.5f, 0.7f, 0.0f, 0.4f, 0.0f, 0.5805806f, 0.5f, 0.0f, 0.1f, 0.8f, 0.3f, 0.0f}},
+    {"Cinematic Soundtrack", "Epic Choir Distance", {0.5f, 0.7f, 0.0f, 0.4f, 0.0f, 0.5805806f, 0.9f, 0.0f, 0.1f, 0.8f, 0.3f, 0.0f}},
     {"Cinematic Soundtrack", "Foreground Strings", {0.5f, 0.55f, 0.0f, 0.75f, 0.0f, 0.15015015f, 0.8f, 0.0f, 0.2f, 0.35f, 0.0f, 0.0f}},
     {"Cinematic Soundtrack", "Front Melody", {0.5f, 0.55f, 0.0f, 0.8f, 0.0f, 0.11011011f, 0.9f, 0.3f, 0.5f, 0.3f, 0.0f, 0.0f}},
     {"Cinematic Soundtrack", "Hybrid Percussion Layer", {0.5f, 0.5f, 0.0f, 0.55f, 0.0f, 0.5005005f, 0.6f, 0.0f, 0.3f, 0.5f, 0.4f, 0.0f}},
@@ -132,31 +139,31 @@ const FactoryPreset presets[factoryPresetCount] = {
     {"Cinematic Soundtrack", "Rear Harmonic Layer", {0.5f, 0.6f, 0.0f, 0.15f, 0.0f, 0.4004004f, 0.5f, 0.0f, 0.2f, 0.7f, 0.0f, 0.0f}},
     {"Cinematic Soundtrack", "Slow-Burn Arpeggio", {0.5f, 0.175f, 0.0f, 0.165f, 0.0f, 0.9209209f, 0.6f, 0.1f, 0.75f, 0.7f, 0.5f, 0.0f}},
     {"Cinematic Soundtrack", "Slowburner Pad", {0.5f, 0.175f, 0.0f, 0.165f, 0.0f, 0.9209209f, 0.6f, 0.1f, 0.75f, 0.7f, 0.5f, 0.0f}},
-    {"Cinematic Soundtrack", "Trailer Braams Depth", {0.5f, 0.5f, 0.0f, 0.5f, 0.0f, 0.8008008f, 0.5f, 0.0f, 0.3f, 0.7f, 0.9f, 0.0f}},
+    {"Cinematic Soundtrack", "Trailer Braams Depth", {0.5f, 0.5f, 0.0f, 0.5f, 0.0f, 0.8008008f, 0.85f, 0.0f, 0.3f, 0.7f, 0.9f, 0.0f}},
 
-    {"Orchestra & Ensembles", "Ensemble - Brass", {0.6f, 0.6f, 0.0f, 0.55f, 0.0f, 0.3803804f, 0.75f, 0.0f, 0.3f, 0.55f, 0.0f, 0.0f}},
-    {"Orchestra & Ensembles", "Ensemble - Choir", {0.5f, 0.65f, 0.0f, 0.5f, 0.0f, 0.44044045f, 0.75f, 0.0f, 0.2f, 0.6f, 0.0f, 0.0f}},
+    {"Orchestra & Ensembles", "Ensemble - Brass", {0.6f, 0.6f, 0.0f, 0.55f, 0.0f, 0.3803804f, 0.85f, 0.0f, 0.3f, 0.55f, 0.0f, 0.0f}},
+    {"Orchestra & Ensembles", "Ensemble - Choir", {0.5f, 0.65f, 0.0f, 0.5f, 0.0f, 0.44044045f, 0.9f, 0.0f, 0.2f, 0.6f, 0.0f, 0.0f}},
     {"Orchestra & Ensembles", "Ensemble - Harp", {0.3f, 0.55f, 0.0f, 0.6f, 0.0f, 0.3003003f, 0.8f, 0.0f, 0.5f, 0.5f, 0.0f, 0.0f}},
     {"Orchestra & Ensembles", "Ensemble - Keyboards", {0.35f, 0.55f, 0.0f, 0.6f, 0.0f, 0.2902903f, 0.8f, 0.0f, 0.4f, 0.5f, 0.0f, 0.0f}},
-    {"Orchestra & Ensembles", "Ensemble - Percussion", {0.5f, 0.6f, 0.0f, 0.5f, 0.0f, 0.4204204f, 0.75f, 0.0f, 0.3f, 0.55f, 0.0f, 0.0f}},
+    {"Orchestra & Ensembles", "Ensemble - Percussion", {0.5f, 0.6f, 0.0f, 0.5f, 0.0f, 0.4204204f, 0.9f, 0.0f, 0.3f, 0.55f, 0.0f, 0.0f}},
     {"Orchestra & Ensembles", "Ensemble - Soloists", {0.5f, 0.55f, 0.0f, 0.7f, 0.0f, 0.18018018f, 0.85f, 0.0f, 0.6f, 0.4f, 0.0f, 0.0f}},
     {"Orchestra & Ensembles", "Ensemble - Strings", {0.5f, 0.5f, 0.0f, 0.65f, 0.0f, 0.25025025f, 0.8f, 0.0f, 0.1f, 0.5f, 0.0f, 0.0f}},
     {"Orchestra & Ensembles", "Ensemble - Woodwinds", {0.5f, 0.55f, 0.0f, 0.6f, 0.0f, 0.3203203f, 0.8f, 0.0f, 0.4f, 0.5f, 0.0f, 0.0f}},
     {"Orchestra & Ensembles", "Instrument - Bassoons", {0.55f, 0.55f, 0.0f, 0.6f, 0.0f, 0.33033034f, 0.8f, 0.0f, 0.6f, 0.5f, 0.0f, 0.0f}},
     {"Orchestra & Ensembles", "Instrument - Cellos", {0.65f, 0.5f, 0.0f, 0.65f, 0.0f, 0.25025025f, 0.8f, 0.0f, 0.4f, 0.5f, 0.0f, 0.0f}},
-    {"Orchestra & Ensembles", "Instrument - Choir", {0.5f, 0.68f, 0.0f, 0.5f, 0.0f, 0.45045045f, 0.75f, 0.0f, 0.35f, 0.6f, 0.0f, 0.0f}},
+    {"Orchestra & Ensembles", "Instrument - Choir", {0.5f, 0.68f, 0.0f, 0.5f, 0.0f, 0.45045045f, 0.9f, 0.0f, 0.35f, 0.6f, 0.0f, 0.0f}},
     {"Orchestra & Ensembles", "Instrument - Clarinets & Oboes", {0.47f, 0.55f, 0.0f, 0.6f, 0.0f, 0.3103103f, 0.8f, 0.0f, 0.6f, 0.5f, 0.0f, 0.0f}},
     {"Orchestra & Ensembles", "Instrument - Double Basses", {0.75f, 0.5f, 0.0f, 0.6f, 0.0f, 0.3003003f, 0.8f, 0.0f, 0.4f, 0.5f, 0.0f, 0.0f}},
     {"Orchestra & Ensembles", "Instrument - First Violins", {0.28f, 0.5f, 0.0f, 0.65f, 0.0f, 0.23023023f, 0.8f, 0.0f, 0.4f, 0.5f, 0.0f, 0.0f}},
     {"Orchestra & Ensembles", "Instrument - Flutes & Piccolo", {0.44f, 0.57f, 0.0f, 0.6f, 0.0f, 0.3003003f, 0.8f, 0.0f, 0.6f, 0.5f, 0.0f, 0.0f}},
-    {"Orchestra & Ensembles", "Instrument - French Horns", {0.35f, 0.6f, 0.0f, 0.55f, 0.0f, 0.37037036f, 0.75f, 0.0f, 0.4f, 0.6f, 0.0f, 0.0f}},
+    {"Orchestra & Ensembles", "Instrument - French Horns", {0.35f, 0.6f, 0.0f, 0.55f, 0.0f, 0.37037036f, 0.85f, 0.0f, 0.4f, 0.6f, 0.0f, 0.0f}},
     {"Orchestra & Ensembles", "Instrument - Harp & Celesta", {0.25f, 0.55f, 0.0f, 0.6f, 0.0f, 0.2902903f, 0.8f, 0.0f, 0.5f, 0.5f, 0.0f, 0.0f}},
-    {"Orchestra & Ensembles", "Instrument - Low Brass", {0.7f, 0.6f, 0.0f, 0.55f, 0.0f, 0.3903904f, 0.75f, 0.0f, 0.4f, 0.55f, 0.0f, 0.0f}},
-    {"Orchestra & Ensembles", "Instrument - Orchestral Percussion", {0.45f, 0.62f, 0.0f, 0.5f, 0.0f, 0.43043044f, 0.75f, 0.0f, 0.4f, 0.55f, 0.0f, 0.0f}},
+    {"Orchestra & Ensembles", "Instrument - Low Brass", {0.7f, 0.6f, 0.0f, 0.55f, 0.0f, 0.3903904f, 0.85f, 0.0f, 0.4f, 0.55f, 0.0f, 0.0f}},
+    {"Orchestra & Ensembles", "Instrument - Orchestral Percussion", {0.45f, 0.62f, 0.0f, 0.5f, 0.0f, 0.43043044f, 0.9f, 0.0f, 0.4f, 0.55f, 0.0f, 0.0f}},
     {"Orchestra & Ensembles", "Instrument - Second Violins", {0.4f, 0.5f, 0.0f, 0.65f, 0.0f, 0.25025025f, 0.8f, 0.0f, 0.4f, 0.5f, 0.0f, 0.0f}},
     {"Orchestra & Ensembles", "Instrument - Soloist Front Stage", {0.5f, 0.55f, 0.0f, 0.75f, 0.0f, 0.15015015f, 0.9f, 0.0f, 0.7f, 0.35f, 0.0f, 0.0f}},
-    {"Orchestra & Ensembles", "Instrument - Timpani", {0.55f, 0.62f, 0.0f, 0.5f, 0.0f, 0.44044045f, 0.75f, 0.0f, 0.5f, 0.55f, 0.0f, 0.0f}},
-    {"Orchestra & Ensembles", "Instrument - Trumpets", {0.6f, 0.6f, 0.0f, 0.55f, 0.0f, 0.3903904f, 0.75f, 0.0f, 0.5f, 0.55f, 0.0f, 0.0f}},
+    {"Orchestra & Ensembles", "Instrument - Timpani", {0.55f, 0.62f, 0.0f, 0.5f, 0.0f, 0.44044045f, 0.9f, 0.0f, 0.5f, 0.55f, 0.0f, 0.0f}},
+    {"Orchestra & Ensembles", "Instrument - Trumpets", {0.6f, 0.6f, 0.0f, 0.55f, 0.0f, 0.3903904f, 0.85f, 0.0f, 0.5f, 0.55f, 0.0f, 0.0f}},
     {"Orchestra & Ensembles", "Instrument - Violas", {0.58f, 0.5f, 0.0f, 0.65f, 0.0f, 0.25025025f, 0.8f, 0.0f, 0.4f, 0.5f, 0.0f, 0.0f}},
 
     {"Spatial Utilities", "Depth Layer 01 - Close", {0.5f, 0.5f, 0.0f, 0.6f, 0.0f, 0.05005005f, 1.0f, 0.25f, 0.5f, 0.35f, 0.2f, 0.0f}},

@@ -10,19 +10,20 @@ struct FactoryCategory
 {
     const char* name;
     int first, count; // the run's first factory preset index and its length
+    bool layering;    // its presets lower attenuation so that layers keep level in a mix
 };
 
 inline constexpr FactoryCategory factoryCategories[] = {
-    {"Root", 0, 13},
-    {"Film & TV", 13, 13},
-    {"Audio Drama", 26, 10},
-    {"Sound Design", 36, 15},
-    {"Ambiences", 51, 10},
-    {"Baked Game Assets", 61, 15},
-    {"Contemporary Music", 76, 15},
-    {"Cinematic Soundtrack", 91, 14},
-    {"Orchestra & Ensembles", 105, 24},
-    {"Spatial Utilities", 129, 17},
+    {"Root", 0, 13, false},
+    {"Film & TV", 13, 13, false},
+    {"Audio Drama", 26, 10, false},
+    {"Sound Design", 36, 15, false},
+    {"Ambiences", 51, 10, false},
+    {"Baked Game Assets", 61, 15, false},
+    {"Contemporary Music", 76, 15, true},
+    {"Cinematic Soundtrack", 91, 14, true},
+    {"Orchestra & Ensembles", 105, 24, false},
+    {"Spatial Utilities", 129, 17, false},
 };
 
 // How a parameterised test names the category in its messages.

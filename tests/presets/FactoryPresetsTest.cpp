@@ -1,4 +1,5 @@
 #include "FactoryCategoryTable.h"
+#include "FactoryPresetNames.h"
 #include "PluginTestSupport.h"
 
 #include <FactoryPresets.h>
@@ -12,35 +13,12 @@ namespace
 {
 using kestralune::factory_presets::factoryPresetCount;
 using kestralune::factory_presets::presets;
-
-const PresetValues& valuesOf(const char* name)
-{
-    for (const auto& p : presets)
-        if (std::strcmp(p.name, name) == 0) return p.values;
-    ADD_FAILURE() << "no factory preset " << name;
-    return presets[0].values;
-}
+using namespace presettest;
 
 bool sameBits(const PresetValues& a, const PresetValues& b)
 {
     return std::memcmp(a.data(), b.data(), sizeof(float) * a.size()) == 0;
 }
-
-enum : size_t
-{
-    horizontal,
-    vertical,
-    panBypass,
-    zone,
-    zoneBypass,
-    distance,
-    attenuation,
-    proximity,
-    widthLoss,
-    diffusion,
-    bigEvent,
-    distanceBypass
-};
 } // namespace
 
 TEST(FactoryPresets, PresetValuesNameTheFirstTwelveParametersInOrder)
