@@ -1,5 +1,7 @@
 #include "PluginHost.h"
 
+#include <cmath>
+
 namespace kestralune::host
 {
 juce::File installedVst3Bundle()
@@ -25,6 +27,32 @@ juce::AudioPluginFormat* findFormat(juce::AudioPluginFormatManager& formats, con
 juce::String squashed(const juce::String& s)
 {
     return s.removeCharacters(" _-").toLowerCase();
+}
+
+juce::String plainNumber(double v)
+{
+    return std::round(v) == v ? juce::String((juce::int64)v) : juce::String(v);
+}
+
+// A plain decimal number: an optional sign, digits with at most one decimal point, nothing else
+// (no hex, no exponent, no "nan" or "inf", no text around it).
+bool parseDecimal(const juce::String& text, double& value)
+{
+    auto p = text.getCharPointer();
+    if (*p == '+' || *p == '-') ++p;
+    int digits = 0, points = 0;
+    for (; !p.isEmpty(); ++p)
+    {
+        if (juce::CharacterFunctions::isDigit(*p))
+            ++digits;
+        else if (*p == '.' && points++ == 0)
+            continue;
+        else
+            return false;
+    }
+    if (digits == 0) return false;
+    value = text.getDoubleValue();
+    return std::isfinite(value);
 }
 } // namespace
 
@@ -85,21 +113,55 @@ juce::AudioProcessorParameter* findParameter(juce::AudioProcessor& processor, co
     return nullptr;
 }
 
+bool setParameterFromText(juce::AudioProcessorParameter& parameter, const juce::String& text,
+                          juce::String& error)
+{
+    const auto name = parameter.getName(256);
+    const auto word = text.trim().toLowerCase();
+    if (parameter.isBoolean() || (parameter.isDiscrete() && parameter.getNumSteps() == 2))
+    {
+        const bool on = word == "on" || word == "1" || word == "true";
+        if (!on && word != "off" && word != "0" && word != "false")
+        {
+            error = name + " is a switch: it takes On or Off (or 1/0, true/false), not \"" + text + "\"";
+            return false;
+        }
+        parameter.setValueNotifyingHost(on ? 1.0f : 0.0f);
+        return true;
+    }
+
+    // The range in the parameter's own units, as the plug-in writes its two ends.
+    const double lowest = parameter.getText(0.0f, 64).getDoubleValue();
+    const double highest = parameter.getText(1.0f, 64).getDoubleValue();
+    const auto label = parameter.getLabel().trim();
+    const auto takes = name + " takes a number from " + plainNumber(lowest) + " to " + plainNumber(highest) +
+                       (label.isEmpty() ? "" : " " + label) + ", not \"" + text + "\"";
+    double value = 0;
+    if (!parseDecimal(word, value))
+    {
+        error = takes;
+        return false;
+    }
+    if (value < lowest || value > highest)
+    {
+        error = takes + ": that lies outside its range";
+        return false;
+    }
+    // The plug-in turns its own units into the normalised value (its scale need not be linear).
+    const float normalised = parameter.getValueForText(text.trim());
+    if (!std::isfinite(normalised) || normalised < 0.0f || normalised > 1.0f)
+    {
+        error = "the plug-in did not take \"" + text + "\" for " + name;
+        return false;
+    }
+    parameter.setValueNotifyingHost(normalised);
+    return true;
+}
+
 bool setParameterFromText(juce::AudioProcessorParameter& parameter, const juce::String& text)
 {
-    // A number in the parameter's units, or a switch position; the plug-in parses it.
-    const auto trimmed = text.trim();
-    const auto word = trimmed.toLowerCase();
-    const bool isSwitchWord =
-        word == "on" || word == "off" || word == "true" || word == "false" || word == "yes" || word == "no";
-    const auto number = trimmed.trimCharactersAtStart("+-");
-    const bool isNumber = juce::CharacterFunctions::isDigit(number[0]) ||
-                          (number[0] == '.' && juce::CharacterFunctions::isDigit(number[1]));
-    if (!isSwitchWord && !isNumber) return false;
-    const float value = parameter.getValueForText(trimmed);
-    if (!std::isfinite(value) || value < 0.0f || value > 1.0f) return false;
-    parameter.setValueNotifyingHost(value);
-    return true;
+    juce::String error;
+    return setParameterFromText(parameter, text, error);
 }
 
 void processInBlocks(juce::AudioProcessor& processor, juce::AudioBuffer<float>& audio, int blockSize)

@@ -21,8 +21,12 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin(juce::AudioPluginFormatMan
 // The parameter whose ID or display name (case and spaces ignored) matches `key`, or null.
 juce::AudioProcessorParameter* findParameter(juce::AudioProcessor& processor, const juce::String& key);
 
-// Sets a parameter from a value in its own units, parsed by the plug-in itself (for example
-// "60" for 60 %, "-6" for -6 dB, "On" for a switch). False when the plug-in cannot parse it.
+// Sets a parameter from a value in its own units (for example "60" for 60 %, "-6" for -6 dB):
+// a plain decimal number within the parameter's range, or for a switch On/Off, 1/0 or
+// true/false. Anything else leaves the parameter alone, returns false and says why in `error`,
+// naming the parameter, the value and what it takes.
+bool setParameterFromText(juce::AudioProcessorParameter& parameter, const juce::String& text,
+                          juce::String& error);
 bool setParameterFromText(juce::AudioProcessorParameter& parameter, const juce::String& text);
 
 // Runs `input` through the plug-in in blocks of `blockSize` samples, in place.

@@ -19,8 +19,10 @@ void printUsage()
                 "  --input    audio to process (default: a generated test signal of S seconds)\n"
                 "  --output   where to write the result (default: kestralune-render.wav)\n"
                 "  --rate     sample rate of the generated signal (default 48000)\n"
-                "  --set      a parameter by ID or name, in its own units: --set distance=60\n"
-                "             --set horizontal=-40 --set outputGain=-6 --set safetyLimiter=On\n");
+                "  --set      a parameter by ID or name, as a plain number in its own units within its\n"
+                "             range, or On/Off (1/0, true/false) for a switch: --set distance=60\n"
+                "             --set horizontal=-40 --set outputGain=-6 --set safetyLimiter=On;\n"
+                "             anything else is refused, naming the parameter's range\n");
 }
 
 // Short plucks and clicks, half a second apart, the same in both channels: dry enough that the
@@ -177,8 +179,8 @@ int main(int argc, char** argv)
     {
         auto* parameter = kestralune::host::findParameter(*plugin, key);
         if (parameter == nullptr) return fail("no parameter named " + key);
-        if (!kestralune::host::setParameterFromText(*parameter, settings[key]))
-            return fail("cannot set " + key + " to " + settings[key]);
+        if (!kestralune::host::setParameterFromText(*parameter, settings[key], error))
+            return fail("--set " + key + "=" + settings[key] + ": " + error);
     }
 
     // Leave room for the plug-in's tail of 3.1 s (LV2 has no way to report it).
