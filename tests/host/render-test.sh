@@ -3,13 +3,18 @@
 # into a WAV of the signal's length plus the 3.1 s tail; refuses unknown parameters and values
 # outside a parameter's range; never replaces what is not a regular file nor its own input, leaves
 # the target as it was when a write fails; refuses a WAV that claims more audio than it holds;
-# says why audio came out unchanged.
+# says why audio came out unchanged; connects to no X display.
 # usage: render-test.sh <kestralune-render> <Kestralune.vst3 bundle> <Kestralune.lv2 bundle> <data folder>
 set -euo pipefail
 render=$(realpath "$1") vst3=$(realpath "$2") lv2=$(realpath "$3") data=$(realpath "$4")
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+xvfb=
+cleanup() {
+    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
 export HOME=$work/home
 userData="$HOME/.config/Application Support/Sablecrest"
 mkdir -p "$userData"
@@ -189,4 +194,17 @@ grep -q "engine is not prepared although its data file psy48000.bin is at $userD
 rm -r "$userData"
 mv "$work/data-aside" "$userData"
 
+# No X display is used: a server that logs its clients sees none, whatever DISPLAY says, and a
+# render without DISPLAY works.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -audit 4 -nolisten tcp -screen 0 64x64x24 >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || failed "Xvfb did not start"
+for bundle in "$vst3" "$lv2"; do
+    DISPLAY=":$(cat "$work/display")" "$render" --plugin "$bundle" --seconds 0.1 --output "$work/out.wav" >/dev/null
+done
+if grep -q "connected" "$work/xvfb.log"; then cat "$work/xvfb.log"; failed "the render connected to the X display"; fi
+env -u DISPLAY "$render" --plugin "$vst3" --seconds 0.1 --output "$work/out.wav" >/dev/null
 echo "render tool ok"

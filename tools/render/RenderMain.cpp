@@ -39,7 +39,8 @@ void printUsage()
                 "  --set      a parameter by ID or name, as a plain number in its own units within its\n"
                 "             range, or On/Off (1/0, true/false) for a switch: --set distance=60\n"
                 "             --set horizontal=-40 --set outputGain=-6 --set safetyLimiter=On;\n"
-                "             anything else is refused, naming the parameter's range\n");
+                "             anything else is refused, naming the parameter's range\n"
+                "The render opens no window and needs no display.\n");
 }
 
 int fail(const juce::String& message)
@@ -95,6 +96,10 @@ juce::String unchangedReason(juce::AudioPluginInstance& plugin, const juce::File
 
 int main(int argc, char** argv)
 {
+    // The hosted plug-in's framework opens the X display named by DISPLAY as soon as it loads, and
+    // falls back to ":0" when there is none; a render shows no window. A name that is no display
+    // name makes that fail at once, without a connection.
+    ::setenv("DISPLAY", "none", 1);
     juce::ScopedJuceInitialiser_GUI juce;
 
     juce::File bundle, input;
