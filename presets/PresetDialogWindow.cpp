@@ -83,11 +83,20 @@ void PresetDialogWindow::showFor(juce::Component& owner)
     setVisible(true);
     toFront(true);
     enterModalState(true, nullptr, true);
+    // Taken at once where the window system allows it; otherwise through focusGained, as soon as
+    // the window is focused.
+    focusTarget().grabKeyboardFocus();
+}
 
-    if (needsName)
-        nameEditor.grabKeyboardFocus();
-    else
-        confirmButton.grabKeyboardFocus();
+juce::Component& PresetDialogWindow::focusTarget()
+{
+    if (needsName) return nameEditor;
+    return confirmButton;
+}
+
+void PresetDialogWindow::focusGained(FocusChangeType)
+{
+    focusTarget().grabKeyboardFocus();
 }
 
 void PresetDialogWindow::resized()

@@ -26,6 +26,9 @@ class PresetDialogWindow : public juce::Component
     void paint(juce::Graphics& g) override;
     bool keyPressed(const juce::KeyPress& key) override;
     void resized() override;
+    // The window system focuses a new window only once it shows it, and JUCE then gives the keyboard
+    // focus to the window itself: passed on to the name field (or the confirm button).
+    void focusGained(FocusChangeType cause) override;
 
     // Puts the dialog on the desktop over the owner's top-level window, inside the work area of the
     // display that holds most of it, and makes it modal with the keyboard focus.
@@ -39,6 +42,9 @@ class PresetDialogWindow : public juce::Component
                                            std::optional<juce::Rectangle<int>> userArea, bool needsName);
 
   private:
+    // The name field of a prompt, the confirm button of a confirmation.
+    juce::Component& focusTarget();
+
     SableLookAndFeel& lookAndFeelRef;
     juce::String titleText;
     juce::String messageText;

@@ -11,7 +11,7 @@ packages=(
     libasound2-dev libjack-jackd2-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
     libxtst-dev
     libfreetype6-dev libfontconfig1-dev libgl-dev libgtk-3-dev lv2-dev
-    xvfb x11-utils xauth fonts-dejavu-core libxcomposite-dev
+    xvfb x11-utils xauth fonts-dejavu-core libxcomposite-dev openbox
     jalv jackd2 sox
 )
 

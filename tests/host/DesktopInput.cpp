@@ -1,8 +1,10 @@
 #include "DesktopInput.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace testsupport
 {
@@ -57,6 +59,31 @@ bool clickOnScreen(int x, int y)
         XTestFakeButtonEvent(display, 1, False, CurrentTime);
         XSync(display, False);
     }
+    XCloseDisplay(display);
+    return ok;
+}
+
+bool typeOnScreen(const std::string& text)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    int event = 0, error = 0, major = 0, minor = 0;
+    bool ok = XTestQueryExtension(display, &event, &error, &major, &minor) != 0;
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    for (size_t i = 0; ok && i < text.size(); ++i)
+    {
+        // The keysyms of printable ASCII are the characters' codes.
+        const auto symbol = static_cast<KeySym>(static_cast<unsigned char>(text[i]));
+        const KeyCode key = XKeysymToKeycode(display, symbol);
+        ok = key != 0 && shift != 0;
+        if (!ok) break;
+        const bool shifted = XkbKeycodeToKeysym(display, key, 0, 0) != symbol;
+        if (shifted) XTestFakeKeyEvent(display, shift, True, CurrentTime);
+        XTestFakeKeyEvent(display, key, True, CurrentTime);
+        XTestFakeKeyEvent(display, key, False, CurrentTime);
+        if (shifted) XTestFakeKeyEvent(display, shift, False, CurrentTime);
+    }
+    XSync(display, False);
     XCloseDisplay(display);
     return ok;
 }

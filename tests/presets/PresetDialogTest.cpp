@@ -208,6 +208,33 @@ TEST_F(PresetDialogTest, ReturnConfirmsFromTheFocusedConfirmButton)
     EXPECT_TRUE(result.ok);
 }
 
+TEST_F(PresetDialogTest, TheFocusStaysWhereShowForPutItOnceTheWindowSystemFocusesTheWindow)
+{
+    // The window system reports the new window focused only after showFor, and JUCE then hands the
+    // keyboard focus to the window itself, whatever showFor gave it to.
+    for (bool needsName : {true, false})
+    {
+        auto dialog = open(needsName, "Warm Room");
+        auto* peer = dialog->getPeer();
+        ASSERT_NE(peer, nullptr);
+        EXPECT_TRUE(runMessagesUntil([&] { return peer->isFocused(); }));
+        testsupport::runPostedMessages();
+        // What JUCE does when the window gains the focus with nothing in it focused before.
+        dialog->grabKeyboardFocus();
+
+        juce::Component& target =
+            needsName ? (juce::Component&)Access::nameEditor(*dialog) : Access::confirmButton(*dialog);
+        EXPECT_TRUE(target.hasKeyboardFocus(false)) << needsName;
+        if (needsName)
+        {
+            testsupport::type(*dialog, "Hall");
+            EXPECT_EQ(Access::nameEditor(*dialog).getText(), "Hall");
+        }
+        click(Access::cancelButton(*dialog));
+        EXPECT_TRUE(deleted(dialog));
+    }
+}
+
 TEST_F(PresetDialogTest, TheFocusedNameFieldKeepsReturnAndEscapeToItself)
 {
     auto dialog = open(true, "  Warm Room \t");

@@ -19,6 +19,27 @@
 namespace testsupport
 {
 
+// The first executable file of that name in a folder of PATH, or empty.
+inline std::string findOnPath(const char* program)
+{
+    const char* path = std::getenv("PATH");
+    const std::string folders = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+    for (size_t start = 0; start <= folders.size();)
+    {
+        const size_t end = std::min(folders.find(':', start), folders.size());
+        if (end > start)
+        {
+            const std::string candidate = folders.substr(start, end - start) + "/" + program;
+            struct stat info;
+            if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+                access(candidate.c_str(), X_OK) == 0)
+                return candidate;
+        }
+        start = end + 1;
+    }
+    return {};
+}
+
 class VirtualDisplay
 {
   public:
@@ -86,27 +107,6 @@ class VirtualDisplay
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
   private:
-    // The first executable file of that name in a folder of PATH, or empty.
-    static std::string findOnPath(const char* program)
-    {
-        const char* path = std::getenv("PATH");
-        const std::string folders = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
-        for (size_t start = 0; start <= folders.size();)
-        {
-            const size_t end = std::min(folders.find(':', start), folders.size());
-            if (end > start)
-            {
-                const std::string candidate = folders.substr(start, end - start) + "/" + program;
-                struct stat info;
-                if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-                    access(candidate.c_str(), X_OK) == 0)
-                    return candidate;
-            }
-            start = end + 1;
-        }
-        return {};
-    }
-
     static void internAtoms(const std::string& display)
     {
         void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);

@@ -1,0 +1,75 @@
+#include "WindowManager.h"
+
+#include <VirtualDisplay.h>
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace testsupport
+{
+namespace
+{
+// A window manager holds the selection WM_S0 of screen 0 for as long as it manages it.
+bool screenIsManaged()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    const bool managed = XGetSelectionOwner(display, XInternAtom(display, "WM_S0", False)) != None;
+    XCloseDisplay(display);
+    return managed;
+}
+
+bool waitFor(bool managed)
+{
+    for (int i = 0; i < 200; ++i)
+    {
+        if (screenIsManaged() == managed) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+} // namespace
+
+WindowManager::WindowManager()
+{
+    // Everything the child needs is made before the fork: after it, only async-signal-safe calls.
+    const std::string program = findOnPath("openbox");
+    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (program.empty() || devNull < 0 || screenIsManaged())
+    {
+        if (devNull >= 0) close(devNull);
+        return;
+    }
+    const char* args[] = {"openbox", "--sm-disable", nullptr};
+    const pid_t parent = getpid();
+    pid = fork();
+    if (pid == 0)
+    {
+        // Stopped with the test program, should it die first.
+        if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(1);
+        dup2(devNull, STDOUT_FILENO);
+        dup2(devNull, STDERR_FILENO);
+        execv(program.c_str(), const_cast<char**>(args));
+        _exit(127);
+    }
+    close(devNull);
+    running = pid > 0 && waitFor(true);
+}
+
+WindowManager::~WindowManager()
+{
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    waitFor(false);
+}
+} // namespace testsupport
