@@ -126,8 +126,16 @@ PresetBrowserWindow::PresetBrowserWindow(
         list->setOutlineThickness(0);
         list->setColour(juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
         list->setColour(juce::ListBox::outlineColourId, juce::Colours::transparentBlack);
-        list->setColour(juce::ScrollBar::thumbColourId, theme::signalOrange.withAlpha((juce::uint8)0xB8));
-        list->setColour(juce::ScrollBar::trackColourId, theme::midnightBlue.withAlpha((juce::uint8)0x59));
+        // A scroll bar looks its colours up on itself and its look-and-feel, not on the list that
+        // holds it: they are given to the list's two bars as well.
+        const auto thumb = theme::signalOrange.withAlpha((juce::uint8)0xB8);
+        const auto track = theme::midnightBlue.withAlpha((juce::uint8)0x59);
+        for (juce::Component* c : std::initializer_list<juce::Component*>{list, &list->getVerticalScrollBar(),
+                                                                          &list->getHorizontalScrollBar()})
+        {
+            c->setColour(juce::ScrollBar::thumbColourId, thumb);
+            c->setColour(juce::ScrollBar::trackColourId, track);
+        }
         addAndMakeVisible(*list);
     }
 

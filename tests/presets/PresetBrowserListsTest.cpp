@@ -315,3 +315,24 @@ TEST_F(PresetBrowserLists, RescanReselectsByNameOrByIndex)
     EXPECT_TRUE(status().isEmpty());
 }
 } // namespace
+
+TEST_F(PresetBrowserLists, ScrollBarsDrawInTheBrowsersColours)
+{
+    // Thirteen categories and the 24 presets of "Orchestra & Ensembles": both lists scroll.
+    for (const char* name : {"Drums", "Keys", "Pads"})
+        entry(library(), name).createDirectory();
+    auto& w = open();
+    w.selectCategory(indexOfCategory(access().categories(), "Orchestra & Ensembles"), -1, {});
+
+    const auto thumb = over(theme::signalOrange.withAlpha((juce::uint8)0xB8), juce::Colours::black);
+    for (auto* list : {&access().categoryList(), &access().presetList()})
+    {
+        auto& bar = list->getVerticalScrollBar();
+        ASSERT_TRUE(bar.isVisible()) << list->getName();
+        const auto area = list->getLocalArea(&bar, bar.getLocalBounds());
+        const auto image = paintOver(*list);
+        // The thumb stands at the top of the bar, the lists being scrolled to their starts.
+        EXPECT_TRUE(sameColour(image.getPixelAt(area.getCentreX(), area.getY() + 12), thumb))
+            << list->getName();
+    }
+}
