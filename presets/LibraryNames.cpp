@@ -10,6 +10,11 @@ bool isValidLibraryName(const juce::String& name)
     return !trimmed.containsAnyOf("<>:\"/\\|?*\n\r");
 }
 
+bool isValidCategoryName(const juce::String& name)
+{
+    return isValidLibraryName(name) && !name.trim().containsOnly(".");
+}
+
 int compareLibraryNames(const juce::String& a, const juce::String& b)
 {
     return a.compareNatural(b, false);

@@ -9,6 +9,7 @@
 #include "LibraryNames.h"
 #include "PresetLibraryFiles.h"
 
+using kestralune::isValidCategoryName;
 using kestralune::isValidLibraryName;
 using kestralune::nameAlreadyExists;
 using kestralune::writeUserPreset;
@@ -63,7 +64,7 @@ void PresetBrowserWindow::createUserCategory()
     showNamePrompt("New Category", "Create a user preset category.", {},
                    [this](const juce::String& name)
                    {
-                       if (!isValidLibraryName(name)) return flashStatus("ERROR  /  INVALID CATEGORY NAME");
+                       if (!isValidCategoryName(name)) return flashStatus("ERROR  /  INVALID CATEGORY NAME");
                        if (nameAlreadyExists(libraryRoot, name, true))
                            return flashStatus("ERROR  /  CATEGORY ALREADY EXISTS");
                        if (!kestralune::createCategoryFolder(libraryRoot, name))
@@ -86,7 +87,7 @@ void PresetBrowserWindow::renameUserCategory()
         "Rename Category", "Rename this user category.", category.name,
         [this, category](const juce::String& newName)
         {
-            if (!isValidLibraryName(newName)) return flashStatus("ERROR  /  INVALID CATEGORY NAME");
+            if (!isValidCategoryName(newName)) return flashStatus("ERROR  /  INVALID CATEGORY NAME");
             // A change of letter case only is no clash with the folder itself.
             if (!newName.equalsIgnoreCase(category.name) && nameAlreadyExists(libraryRoot, newName, true))
                 return flashStatus("ERROR  /  CATEGORY ALREADY EXISTS");

@@ -108,7 +108,7 @@ bool isUserPresetFilePath(const juce::File& libraryRoot, const juce::File& file)
 
 bool createCategoryFolder(const juce::File& libraryRoot, const juce::String& name)
 {
-    if (!isValidLibraryName(name)) return false;
+    if (!isValidCategoryName(name)) return false;
     const juce::File folder = libraryEntry(libraryRoot, name);
     if (folder == juce::File() || !libraryRoot.createDirectory()) return false;
     const char* path = folder.getFullPathName().toRawUTF8();
@@ -120,7 +120,7 @@ bool createCategoryFolder(const juce::File& libraryRoot, const juce::String& nam
 bool renameCategoryFolder(const juce::File& libraryRoot, const juce::File& folder,
                           const juce::String& newName)
 {
-    if (!isCategoryFolderPath(libraryRoot, folder) || !isValidLibraryName(newName)) return false;
+    if (!isCategoryFolderPath(libraryRoot, folder) || !isValidCategoryName(newName)) return false;
     const juce::File target = libraryEntry(libraryRoot, newName);
     if (target == juce::File()) return false;
     if (target.getFullPathName() == folder.getFullPathName()) return true;

@@ -84,7 +84,7 @@ UserLibraryScan scanUserLibrary(const juce::File& libraryRoot)
     libraryRoot.createDirectory();
     for (const auto& folder : sortedChildren(libraryRoot, juce::File::findDirectories, "*"))
     {
-        if (!isValidLibraryName(folder.name)) continue;
+        if (!isValidCategoryName(folder.name)) continue;
         PresetCategory category;
         category.name = folder.name;
         category.folder = folder.file;

@@ -284,6 +284,129 @@ TEST_F(LibraryOperations, RenameOfAFolderRemovedMeanwhileFails)
     EXPECT_FALSE(entry(library(), "Kit").exists());
 }
 
+// Names that reach the name rule's edges, each with whether an operation takes it. What it takes
+// must be listed by the next scan: a folder named with dots only never is.
+struct NameCase
+{
+    juce::String typed;
+    bool accepted;
+};
+
+std::vector<NameCase> categoryNameCases()
+{
+    return {
+        {"Percussion", true},
+        {"~Kit", true},
+        {".hidden", true},
+        {"a.", true},
+        {"...a", true},
+        {". .", true},
+        {juce::String::fromUTF8("Caf\xc3\xa9"), true},
+        {"Tab\there", true},
+        {juce::String::repeatedString("x", 64), true},
+        {"", false},
+        {"   ", false},
+        {".", false},
+        {"..", false},
+        {"...", false},
+        {"....", false},
+        {" ... ", false},
+        {"a/b", false},
+        {"a:b", false},
+        {juce::String::repeatedString("x", 65), false},
+    };
+}
+
+TEST_F(LibraryOperations, EveryCategoryNameNewOrRenameTakesIsListedByTheNextScan)
+{
+    for (const bool rename : {false, true})
+        for (const auto& c : categoryNameCases())
+        {
+            SCOPED_TRACE((rename ? "RENAME to \"" : "NEW \"") + c.typed + "\"");
+            library().deleteRecursively();
+            writePreset("Drums", "Kick", "Kick");
+            const auto before = snapshot(library());
+            open();
+            select("Drums");
+            press(rename ? renameCategory : newCategory);
+            answer(c.typed);
+
+            const auto name = c.typed.trim();
+            if (!c.accepted)
+            {
+                EXPECT_EQ(status(), "ERROR  /  INVALID CATEGORY NAME");
+                EXPECT_EQ(snapshot(library()), before);
+            }
+            else
+            {
+                EXPECT_EQ(status(),
+                          (rename ? "SAVED  /  RENAMED CATEGORY  /  " : "SAVED  /  NEW CATEGORY  /  ") +
+                              name);
+                // Listed and selected now, and by a scan of its own.
+                EXPECT_EQ(selected().name, name);
+                window->reloadUserLibrary({}, {});
+                EXPECT_EQ(selected().name, name);
+                if (rename)
+                {
+                    ASSERT_EQ(selected().userPresets.size(), 1u);
+                    EXPECT_EQ(selected().userPresets[0].name, "Kick");
+                }
+            }
+            window.reset();
+        }
+}
+
+TEST_F(LibraryOperations, EveryPresetNameNewTakesIsListedByTheNextScan)
+{
+    const std::vector<NameCase> cases = {
+        {"Warm Hall", true},
+        {"...", true},
+        {".hidden", true},
+        {"~", true},
+        {"Hall.kestralpreset", true},
+        {juce::String::fromUTF8("Salle \xc3\xa0 l\xe2\x80\x99"
+                                "est"),
+         true},
+        {"Tab\there", true},
+        {juce::String::repeatedString("x", 64), true},
+        {"", false},
+        {"  ", false},
+        {".", false},
+        {"..", false},
+        {"a/b", false},
+        {"a|b", false},
+        {juce::String::repeatedString("x", 65), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE("\"" + c.typed + "\"");
+        library().deleteRecursively();
+        entry(library(), "Drums").createDirectory();
+        const auto before = snapshot(library());
+        open();
+        select("Drums");
+        press(newPreset);
+        answer(c.typed);
+
+        const auto name = c.typed.trim();
+        if (!c.accepted)
+        {
+            EXPECT_EQ(status(), "ERROR  /  INVALID PRESET NAME");
+            EXPECT_EQ(snapshot(library()), before);
+        }
+        else
+        {
+            EXPECT_EQ(status(), "SAVED  /  " + name);
+            window->reloadUserLibrary({}, {});
+            EXPECT_EQ(selected().name, "Drums");
+            ASSERT_EQ(selected().userPresets.size(), 1u);
+            EXPECT_EQ(selected().userPresets[0].name, name);
+            EXPECT_EQ(access().ignoredFileCount(), 0);
+        }
+        window.reset();
+    }
+}
+
 // ---- DELETE category
 
 TEST_F(LibraryOperations, DeleteCategoryRemovesTheFolderAndEverythingInIt)
