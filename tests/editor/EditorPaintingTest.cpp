@@ -2,9 +2,11 @@
 #include <PixelTestSupport.h>
 #include <Theme.h>
 
+#include <MessageLoop.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 using Access = EditorTestAccess;
 using namespace kestralune::theme;
@@ -186,4 +188,55 @@ TEST_F(EditorPainting, TheStaticLayerFollowsTheSizeAndTheDisplayScale)
         for (int x = 0; x < 1368; x += 3)
             if (!meters.contains(x, y) && direct.getPixelAt(x, y) != viaLayer.getPixelAt(x, y)) ++differing;
     EXPECT_EQ(differing, 0);
+}
+
+TEST_F(EditorPainting, EveryTickRedrawsTheWholeWindowAndThePadWhateverMovedThem)
+{
+    // What a component is asked to redraw: all of it, or parts.
+    struct Redraws : juce::CachedComponentImage
+    {
+        void paint(juce::Graphics&) override {}
+        bool invalidateAll() override
+        {
+            ++whole;
+            return false;
+        }
+        bool invalidate(const juce::Rectangle<int>&) override
+        {
+            ++parts;
+            return false;
+        }
+        void releaseResources() override {}
+        int whole = 0, parts = 0;
+    };
+    auto* window = new Redraws();
+    auto* pad = new Redraws();
+    editor.setCachedComponentImage(window); // owned by the components from here
+    Access::pad(editor).setCachedComponentImage(pad);
+    editor.setVisible(true);
+    Access::tick(editor);
+
+    // Host automation on the audio thread moves the pad, and a block's peaks arrive: nothing of
+    // that asks for a redraw, not even once the messages it posted have run.
+    window->whole = window->parts = 0;
+    pad->whole = pad->parts = 0;
+    std::thread audio(
+        [this]
+        {
+            processor.apvts.getParameter("horizontal")->setValueNotifyingHost(0.9f);
+            processor.apvts.getParameter("vertical")->setValueNotifyingHost(0.1f);
+            processor.outputPeakLeft = 0.5f;
+        });
+    audio.join();
+    testsupport::runPendingMessages();
+    EXPECT_EQ(window->whole + window->parts, 0);
+    EXPECT_EQ(pad->whole + pad->parts, 0);
+
+    // The next tick redraws the whole window, meters included, and the pad; so does every tick.
+    for (int tick = 0; tick < 2; ++tick)
+    {
+        Access::tick(editor);
+        EXPECT_EQ(window->whole, tick + 1);
+        EXPECT_EQ(pad->whole, tick + 1);
+    }
 }
