@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace
@@ -163,6 +164,80 @@ TEST_F(PresetBrowserOpening, ReopeningKeepsTheLoadedUserPresetMarked)
     openBrowser();
     EXPECT_EQ(a.currentUserPresetFile(), juce::File());
     EXPECT_FALSE(a.presetModel().isRowCurrent(0));
+}
+
+TEST_F(PresetBrowserOpening, AnOpenBrowserMarksWhatThePresetBarNames)
+{
+    const auto file = writePreset("Drums", "Kick Room", 0.25f);
+    auto& browser = openBrowser();
+    PresetBrowserTestAccess a(browser);
+    auto markedRows = [&](PresetBrowserListModel& model)
+    {
+        std::vector<int> rows;
+        for (int row = 0; row < model.getNumRows(); ++row)
+            if (model.isRowCurrent(row)) rows.push_back(row);
+        return rows;
+    };
+    auto setParameter = [&](const char* id, float value)
+    { processor.apvts.getParameter(id)->setValueNotifyingHost(value); };
+
+    // Each step as the user or the host takes it while the browser stays open, and the factory
+    // preset the browser must mark afterwards (-1: none).
+    const struct
+    {
+        const char* what;
+        std::function<void()> step;
+        int marked;
+    } steps[] = {
+        {"\">\" from CUSTOM", [&] { Access::next(*editor).onClick(); }, 0},
+        {"\">\"", [&] { Access::next(*editor).onClick(); }, 1},
+        {"\"<\"", [&] { Access::previous(*editor).onClick(); }, 0},
+        {"\"<\" wrapping", [&] { Access::previous(*editor).onClick(); }, 145},
+        {"a knob moved away from the preset",
+         [&]
+         {
+             setParameter("horizontal", 0.123f);
+             Access::tick(*editor);
+         },
+         -1},
+        {"automation onto the values of \"Distant City\"",
+         [&]
+         {
+             for (size_t i = 0; i < kestralune::presetParameterIds.size(); ++i)
+                 setParameter(kestralune::presetParameterIds[i], presets[51].values[i]);
+             Access::tick(*editor);
+         },
+         51},
+    };
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE(s.what);
+        s.step();
+        EXPECT_EQ(a.currentFactoryIndex(), s.marked);
+        if (s.marked < 0)
+        {
+            EXPECT_TRUE(markedRows(a.categoryModel()).empty());
+            EXPECT_TRUE(markedRows(a.presetModel()).empty());
+            continue;
+        }
+        // Its category and row selected and marked, and nothing else.
+        EXPECT_EQ(markedRows(a.categoryModel()), std::vector<int>{browser.getSelectedCategory()});
+        EXPECT_EQ(markedRows(a.presetModel()), std::vector<int>{a.selectedPresetRow()});
+        EXPECT_EQ(a.presetNameForRow(a.selectedPresetRow()), presets[s.marked].name);
+    }
+
+    // A user preset loaded from the browser stays marked until a knob moves off it.
+    browser.selectCategory(10, -1, "Kick Room");
+    a.loadSelectedPreset();
+    Access::tick(*editor);
+    ASSERT_EQ(Access::selector(*editor).getButtonText(), "Kick Room");
+    EXPECT_EQ(a.currentUserPresetFile(), file);
+    EXPECT_EQ(markedRows(a.presetModel()), std::vector<int>{0});
+    setParameter("zone", 0.9f);
+    Access::tick(*editor);
+    EXPECT_EQ(a.currentUserPresetFile(), juce::File());
+    EXPECT_TRUE(markedRows(a.categoryModel()).empty());
+    EXPECT_TRUE(markedRows(a.presetModel()).empty());
 }
 
 TEST_F(PresetBrowserOpening, ClosingTheEditorTakesTheVisibleBrowserWithIt)
