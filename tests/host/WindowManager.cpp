@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -27,6 +28,32 @@ bool screenIsManaged()
     return managed;
 }
 
+std::vector<unsigned long> rootProperties()
+{
+    std::vector<unsigned long> atoms;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return atoms;
+    int count = 0;
+    if (Atom* list = XListProperties(display, DefaultRootWindow(display), &count))
+    {
+        atoms.assign(list, list + count);
+        XFree(list);
+    }
+    XCloseDisplay(display);
+    return atoms;
+}
+
+void removeRootPropertiesOtherThan(const std::vector<unsigned long>& keep)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return;
+    for (const auto atom : rootProperties())
+        if (std::find(keep.begin(), keep.end(), atom) == keep.end())
+            XDeleteProperty(display, DefaultRootWindow(display), atom);
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
 bool waitFor(bool managed)
 {
     for (int i = 0; i < 200; ++i)
@@ -48,6 +75,7 @@ WindowManager::WindowManager()
         if (devNull >= 0) close(devNull);
         return;
     }
+    rootPropertiesBefore = rootProperties();
     const char* args[] = {"openbox", "--sm-disable", nullptr};
     const pid_t parent = getpid();
     pid = fork();
@@ -71,5 +99,6 @@ WindowManager::~WindowManager()
     int status = 0;
     waitpid(pid, &status, 0);
     waitFor(false);
+    removeRootPropertiesOtherThan(rootPropertiesBefore);
 }
 } // namespace testsupport

@@ -18,19 +18,23 @@ mkdir -p "$HOME"
 "$app" >"$work/app.log" 2>&1 &
 pid=$!
 
-# The application's window carries the plug-in's name; it holds the editor (684 x 800) and the
-# application's own options bar.
+# The application's window carries the plug-in's name as its title; it holds the editor (684 x 800)
+# and the application's own options bar. It appears before it takes that size.
 window=
+width=0
+height=0
 for _ in $(seq 200); do
-    window=$(xwininfo -root -tree | grep -E '"Kestralune"' | grep -E ' [0-9]+x[0-9]+\+' | head -n 1 || true)
-    [ -n "$window" ] && break
+    window=$(xwininfo -root -tree | grep -E '^ *0x[0-9a-f]+ "Kestralune":' | grep -E ' [0-9]+x[0-9]+\+' | head -n 1 || true)
+    if [ -n "$window" ]; then
+        size=$(grep -oE ' [0-9]+x[0-9]+\+' <<<"$window" | head -n 1 | tr -d ' +')
+        width=${size%x*}
+        height=${size#*x}
+        [ "$width" -ge 684 ] && [ "$height" -ge 800 ] && break
+    fi
     kill -0 "$pid" 2>/dev/null || { echo "the application exited before showing its window"; cat "$work/app.log"; exit 1; }
     sleep 0.1
 done
 [ -n "$window" ] || { echo "no window named Kestralune appeared"; cat "$work/app.log"; exit 1; }
-size=$(grep -oE ' [0-9]+x[0-9]+\+' <<<"$window" | head -n 1 | tr -d ' +')
-width=${size%x*}
-height=${size#*x}
 echo "window: $window"
 if [ "$width" -lt 684 ] || [ "$height" -lt 800 ]; then
     echo "the window ($width x $height) is smaller than the editor (684 x 800)"
