@@ -6,13 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
-#include <fcntl.h>
-#include <string>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace testsupport
 {
@@ -67,37 +61,17 @@ bool waitFor(bool managed)
 
 WindowManager::WindowManager()
 {
-    // Everything the child needs is made before the fork: after it, only async-signal-safe calls.
-    const std::string program = findOnPath("openbox");
-    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (program.empty() || devNull < 0 || screenIsManaged())
-    {
-        if (devNull >= 0) close(devNull);
-        return;
-    }
+    if (screenIsManaged()) return;
     rootPropertiesBefore = rootProperties();
     const char* args[] = {"openbox", "--sm-disable", nullptr};
-    const pid_t parent = getpid();
-    pid = fork();
-    if (pid == 0)
-    {
-        // Stopped with the test program, should it die first.
-        if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(1);
-        dup2(devNull, STDOUT_FILENO);
-        dup2(devNull, STDERR_FILENO);
-        execv(program.c_str(), const_cast<char**>(args));
-        _exit(127);
-    }
-    close(devNull);
+    pid = startChildProcess(findOnPath("openbox"), args);
     running = pid > 0 && waitFor(true);
 }
 
 WindowManager::~WindowManager()
 {
     if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    stopChildProcess(pid);
     waitFor(false);
     removeRootPropertiesOtherThan(rootPropertiesBefore);
 }

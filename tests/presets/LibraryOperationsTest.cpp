@@ -80,6 +80,21 @@ class LibraryOperations : public PresetBrowserFixture
         click(PresetDialogTestAccess::confirmButton(*d));
     }
 
+    // With `category` selected, the button pressed and its name prompt answered with `typed`. A name
+    // the operation refuses shows `refusal` and leaves the library as it was.
+    void answerPromptOf(ActionButton button, const juce::String& category, const juce::String& typed,
+                        bool accepted, const juce::String& refusal)
+    {
+        const auto before = snapshot(library());
+        open();
+        select(category);
+        press(button);
+        answer(typed);
+        if (accepted) return;
+        EXPECT_EQ(status(), refusal);
+        EXPECT_EQ(snapshot(library()), before);
+    }
+
     void confirmDialog()
     {
         auto* d = dialog();
@@ -284,60 +299,54 @@ TEST_F(LibraryOperations, RenameOfAFolderRemovedMeanwhileFails)
     EXPECT_FALSE(entry(library(), "Kit").exists());
 }
 
-// Names that reach the name rule's edges, each with whether an operation takes it. What it takes
-// must be listed by the next scan: a folder named with dots only never is.
+// Names at the edges of the name rules, and whether a category and a preset may take each. What an
+// operation takes must be listed by the next scan: a folder named with dots only never is.
 struct NameCase
 {
     juce::String typed;
-    bool accepted;
+    bool category;
+    bool preset;
 };
 
-std::vector<NameCase> categoryNameCases()
+std::vector<NameCase> nameCases()
 {
     return {
-        {"Percussion", true},
-        {"~Kit", true},
-        {".hidden", true},
-        {"a.", true},
-        {"...a", true},
-        {". .", true},
-        {juce::String::fromUTF8("Caf\xc3\xa9"), true},
-        {"Tab\there", true},
-        {juce::String::repeatedString("x", 64), true},
-        {"", false},
-        {"   ", false},
-        {".", false},
-        {"..", false},
-        {"...", false},
-        {"....", false},
-        {" ... ", false},
-        {"a/b", false},
-        {"a:b", false},
-        {juce::String::repeatedString("x", 65), false},
+        {"Warm Hall", true, true},
+        {"~Kit", true, true},
+        {".hidden", true, true},
+        {"a.", true, true},
+        {"...a", true, true},
+        {". .", true, true},
+        {"Hall.kestralpreset", true, true},
+        {juce::String::fromUTF8("Salle \xc3\xa0 Rome \xe2\x80\x94 2"), true, true},
+        {"Tab\there", true, true},
+        {juce::String::repeatedString("x", 64), true, true},
+        {"...", false, true},
+        {"....", false, true},
+        {" ... ", false, true},
+        {"", false, false},
+        {"   ", false, false},
+        {".", false, false},
+        {"..", false, false},
+        {"a/b", false, false},
+        {"a:b", false, false},
+        {"a|b", false, false},
+        {juce::String::repeatedString("x", 65), false, false},
     };
 }
 
 TEST_F(LibraryOperations, EveryCategoryNameNewOrRenameTakesIsListedByTheNextScan)
 {
     for (const bool rename : {false, true})
-        for (const auto& c : categoryNameCases())
+        for (const auto& c : nameCases())
         {
             SCOPED_TRACE((rename ? "RENAME to \"" : "NEW \"") + c.typed + "\"");
             library().deleteRecursively();
             writePreset("Drums", "Kick", "Kick");
-            const auto before = snapshot(library());
-            open();
-            select("Drums");
-            press(rename ? renameCategory : newCategory);
-            answer(c.typed);
-
+            answerPromptOf(rename ? renameCategory : newCategory, "Drums", c.typed, c.category,
+                           "ERROR  /  INVALID CATEGORY NAME");
             const auto name = c.typed.trim();
-            if (!c.accepted)
-            {
-                EXPECT_EQ(status(), "ERROR  /  INVALID CATEGORY NAME");
-                EXPECT_EQ(snapshot(library()), before);
-            }
-            else
+            if (c.category)
             {
                 EXPECT_EQ(status(),
                           (rename ? "SAVED  /  RENAMED CATEGORY  /  " : "SAVED  /  NEW CATEGORY  /  ") +
@@ -358,43 +367,14 @@ TEST_F(LibraryOperations, EveryCategoryNameNewOrRenameTakesIsListedByTheNextScan
 
 TEST_F(LibraryOperations, EveryPresetNameNewTakesIsListedByTheNextScan)
 {
-    const std::vector<NameCase> cases = {
-        {"Warm Hall", true},
-        {"...", true},
-        {".hidden", true},
-        {"~", true},
-        {"Hall.kestralpreset", true},
-        {juce::String::fromUTF8("Salle \xc3\xa0 l\xe2\x80\x99"
-                                "est"),
-         true},
-        {"Tab\there", true},
-        {juce::String::repeatedString("x", 64), true},
-        {"", false},
-        {"  ", false},
-        {".", false},
-        {"..", false},
-        {"a/b", false},
-        {"a|b", false},
-        {juce::String::repeatedString("x", 65), false},
-    };
-    for (const auto& c : cases)
+    for (const auto& c : nameCases())
     {
         SCOPED_TRACE("\"" + c.typed + "\"");
         library().deleteRecursively();
         entry(library(), "Drums").createDirectory();
-        const auto before = snapshot(library());
-        open();
-        select("Drums");
-        press(newPreset);
-        answer(c.typed);
-
+        answerPromptOf(newPreset, "Drums", c.typed, c.preset, "ERROR  /  INVALID PRESET NAME");
         const auto name = c.typed.trim();
-        if (!c.accepted)
-        {
-            EXPECT_EQ(status(), "ERROR  /  INVALID PRESET NAME");
-            EXPECT_EQ(snapshot(library()), before);
-        }
-        else
+        if (c.preset)
         {
             EXPECT_EQ(status(), "SAVED  /  " + name);
             window->reloadUserLibrary({}, {});

@@ -2,6 +2,7 @@
 // its own Xvfb: the server picks a free display number and reports it through -displayfd, so parallel
 // test programs never race for a number. The atoms that JUCE looks up without creating them (a
 // window manager would have made them) are interned once; -noreset keeps them for the server's life.
+// Its way of starting and stopping a helper program serves other helpers too.
 #pragma once
 
 #include <algorithm>
@@ -40,6 +41,40 @@ inline std::string findOnPath(const char* program)
     return {};
 }
 
+// Starts the program with these arguments (the list ends with a null pointer), its output
+// discarded, as a child of this program; -1 when it cannot. A test program that aborts or is killed
+// never reaches the code that stops its helpers: the child is told to stop (SIGTERM) when this
+// program dies (when the thread that forks dies, strictly: start helpers on the main thread).
+inline pid_t startChildProcess(const std::string& program, const char* const* args)
+{
+    // Everything the child needs is made before the fork: after it, only async-signal-safe calls.
+    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    pid_t pid = -1;
+    const pid_t parent = getpid();
+    if (!program.empty() && devNull >= 0) pid = fork();
+    if (pid == 0)
+    {
+        // The program may have died before the request was made, in which case the child has
+        // been handed to another parent.
+        if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(1);
+        dup2(devNull, STDOUT_FILENO);
+        dup2(devNull, STDERR_FILENO);
+        execv(program.c_str(), const_cast<char* const*>(args));
+        _exit(127);
+    }
+    if (devNull >= 0) close(devNull);
+    return pid;
+}
+
+// Stops a child started above and waits for it.
+inline void stopChildProcess(pid_t pid)
+{
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+}
+
 class VirtualDisplay
 {
   public:
@@ -51,28 +86,12 @@ class VirtualDisplay
         if (pipe(fds) != 0) return;
         fcntl(fds[0], F_SETFD, FD_CLOEXEC);
 
-        // Everything the child needs is made before the fork: after it, only async-signal-safe
-        // calls. The server is found on PATH here, since execvp is not among those calls.
-        const std::string server = findOnPath("Xvfb");
+        // The server is found on PATH here, since execvp is not among the calls a forked child of
+        // a threaded program may make.
         const std::string fd = std::to_string(fds[1]);
         const char* args[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen",  "0",
                               "1280x1024x24", "-nolisten",  "tcp",      "-noreset", nullptr};
-        const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        const pid_t parent = getpid();
-        if (!server.empty() && devNull >= 0) pid = fork();
-        if (pid == 0)
-        {
-            // A test program that aborts or is killed never reaches the destructor: the server is
-            // told to stop when this program dies (when the thread that forks dies, strictly: the
-            // test mains make the display on their main thread). The program may have died before
-            // the request was made, in which case the child has been handed to another parent.
-            if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(1);
-            dup2(devNull, STDOUT_FILENO);
-            dup2(devNull, STDERR_FILENO);
-            execv(server.c_str(), const_cast<char**>(args));
-            _exit(127);
-        }
-        if (devNull >= 0) close(devNull);
+        pid = startChildProcess(findOnPath("Xvfb"), args);
         close(fds[1]);
         if (pid < 0)
         {
@@ -93,15 +112,7 @@ class VirtualDisplay
         internAtoms(display);
     }
 
-    ~VirtualDisplay()
-    {
-        if (pid > 0)
-        {
-            kill(pid, SIGTERM);
-            int status = 0;
-            waitpid(pid, &status, 0);
-        }
-    }
+    ~VirtualDisplay() { stopChildProcess(pid); }
 
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
