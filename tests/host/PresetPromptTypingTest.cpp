@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 namespace
 {
@@ -68,6 +69,11 @@ struct Setting
     bool withWindowManager;
 };
 
+void PrintTo(const Setting& setting, std::ostream* out)
+{
+    *out << setting.name;
+}
+
 class PresetPromptTyping : public ::testing::TestWithParam<Setting>
 {
   protected:
@@ -76,7 +82,11 @@ class PresetPromptTyping : public ::testing::TestWithParam<Setting>
         if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty())
             GTEST_SKIP() << "needs an X display (scripts/host-tests.sh starts one)";
         library().deleteRecursively();
-        if (GetParam().withWindowManager)
+        // A display that has a window manager of its own (a developer's desktop) serves only the
+        // run with one.
+        const bool managed = testsupport::WindowManager::screenIsManaged();
+        if (!GetParam().withWindowManager && managed) GTEST_SKIP() << "the display has a window manager";
+        if (GetParam().withWindowManager && !managed)
         {
             windowManager = std::make_unique<testsupport::WindowManager>();
             ASSERT_TRUE(windowManager->isRunning()) << "openbox did not start (scripts/deps.sh installs it)";

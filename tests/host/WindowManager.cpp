@@ -12,16 +12,6 @@ namespace testsupport
 {
 namespace
 {
-// A window manager holds the selection WM_S0 of screen 0 for as long as it manages it.
-bool screenIsManaged()
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) return false;
-    const bool managed = XGetSelectionOwner(display, XInternAtom(display, "WM_S0", False)) != None;
-    XCloseDisplay(display);
-    return managed;
-}
-
 std::vector<unsigned long> rootProperties()
 {
     std::vector<unsigned long> atoms;
@@ -52,12 +42,22 @@ bool waitFor(bool managed)
 {
     for (int i = 0; i < 200; ++i)
     {
-        if (screenIsManaged() == managed) return true;
+        if (WindowManager::screenIsManaged() == managed) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
 }
 } // namespace
+
+bool WindowManager::screenIsManaged()
+{
+    // A window manager holds the selection WM_S0 of screen 0 for as long as it manages it.
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    const bool managed = XGetSelectionOwner(display, XInternAtom(display, "WM_S0", False)) != None;
+    XCloseDisplay(display);
+    return managed;
+}
 
 WindowManager::WindowManager()
 {

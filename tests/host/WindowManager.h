@@ -18,8 +18,12 @@ class WindowManager
     // window (the properties a window manager announces itself and the desktops with).
     ~WindowManager();
 
-    // False when openbox is missing, would not start or did not take the screen in time.
+    // False when openbox is missing, would not start or did not take the screen in time (also when
+    // another window manager has the screen).
     bool isRunning() const { return running; }
+
+    // Whether a window manager, this one or another, manages the display's screen.
+    static bool screenIsManaged();
 
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
